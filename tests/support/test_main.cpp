@@ -1,0 +1,19 @@
+// main() of every test program: a private HOME and XDG folders, so no test
+// reads or writes the user's own settings or documents.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace z::test {
+void InitTempRoot();
+void RemoveTempRoot();
+}  // namespace z::test
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  z::test::InitTempRoot();
+  unsetenv("DISPLAY");
+  int rc = RUN_ALL_TESTS();
+  z::test::RemoveTempRoot();
+  return rc;
+}

@@ -1,0 +1,26 @@
+// Shared helpers of the test programs.
+#pragma once
+
+#include <string>
+
+namespace z::test {
+
+// The temporary folder that test_main made HOME and every XDG folder point into.
+const std::string& TempRoot();
+
+// A fresh empty folder below TempRoot().
+std::string MakeTempDir(const std::string& prefix = "t");
+
+// Starts one Xvfb for this test process (once; later calls return the same
+// display) on a free display number and sets DISPLAY. Returns ":N", or an
+// empty string when Xvfb cannot start (the test should then fail).
+std::string StartXvfb(int width = 1280, int height = 1024, int depth = 24);
+
+// Runs a command given as an argument vector, waits, returns its exit status
+// (-1 when it could not be started). Output is not captured.
+int RunCommand(const std::initializer_list<std::string>& argv);
+
+// Runs a command and returns what it printed on standard output.
+std::string CaptureCommand(const std::initializer_list<std::string>& argv, int* status = nullptr);
+
+}  // namespace z::test
