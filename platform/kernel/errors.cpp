@@ -31,6 +31,10 @@ DWORD ErrorFromErrno(int err) {
     case EXDEV: return ERROR_NOT_SAME_DEVICE;
     case EPIPE: return ERROR_BROKEN_PIPE;
     case EIO: return ERROR_WRITE_FAULT;
+    case EBUSY: return ERROR_BUSY;
+    case ETXTBSY: return ERROR_SHARING_VIOLATION;
+    case ENOEXEC: return ERROR_BAD_EXE_FORMAT;
+    case ELOOP: return ERROR_CANT_RESOLVE_FILENAME;
     default: return ERROR_INVALID_FUNCTION;
   }
 }

@@ -1,0 +1,84 @@
+#include "io/file_stream.h"
+
+#include <new>
+
+#include "io/copy_stream.h"
+#include "platform/kernel/files.h"
+#include "platform/kernel/handles.h"
+#include "platform/kernel/text.h"
+
+namespace {
+
+HANDLE ValidOrNull(HANDLE handle) { return handle == INVALID_HANDLE_VALUE ? nullptr : handle; }
+
+bool IsHttpPath(LPCWSTR path) { return path != nullptr && StrCmpNIW(path, u"http://", 7) == 0; }
+
+}  // namespace
+
+FileStream::FileStream(HANDLE handle, bool owns) : handle_(ValidOrNull(handle)), owns_(owns) {}
+
+FileStream::~FileStream() {
+  if (owns_ && handle_ != nullptr) CloseHandle(handle_);
+}
+
+BOOL FileStream::IsOpen() { return handle_ != nullptr; }
+
+INT FileStream::Read(void* destination, INT count) {
+  if (count <= 0) return 0;
+  DWORD done = 0;
+  if (!ReadFile(handle_, destination, static_cast<DWORD>(count), &done, nullptr)) return 0;
+  return static_cast<INT>(done);
+}
+
+INT FileStream::ReadDirect(BYTE**, INT*, void*) { return 0; }
+
+INT FileStream::Write(const void* source, INT count) {
+  if (count <= 0) return 0;
+  DWORD done = 0;
+  if (!WriteFile(handle_, source, static_cast<DWORD>(count), &done, nullptr)) return 0;
+  return static_cast<INT>(done);
+}
+
+INT FileStream::Seek(INT offset, INT origin) {
+  return static_cast<INT>(SetFilePointer(handle_, offset, nullptr, static_cast<DWORD>(origin)));
+}
+
+INT FileStream::Tell() { return static_cast<INT>(SetFilePointer(handle_, 0, nullptr, FILE_CURRENT)); }
+
+INT FileStream::GetSize() { return static_cast<INT>(GetFileSize(handle_, nullptr)); }
+
+BOOL FileStream::GetInfo(void*, INT) { return 0; }
+
+void FileStream::Destroy() { delete this; }
+
+bool FileStream::CutAtPosition() { return handle_ != nullptr && SetEndOfFile(handle_); }
+
+INT OpenStream(ImgStream** out, LPCWSTR path, BYTE read_only) {
+  *out = nullptr;
+  if (IsHttpPath(path)) return -1;  // network streams come with the internet client
+  HANDLE handle = read_only
+      ? CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
+      : CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  *out = new (std::nothrow) FileStream(handle, true);
+  if (*out == nullptr && ValidOrNull(handle) != nullptr) CloseHandle(handle);
+  return CheckOpened(out);
+}
+
+INT OpenHandleStream(ImgStream** out, HANDLE handle) {
+  *out = new (std::nothrow) FileStream(handle, false);
+  return CheckOpened(out);
+}
+
+bool CutStreamAtPosition(ImgStream* stream) {
+  auto* file = dynamic_cast<FileStream*>(stream);
+  return file != nullptr && file->CutAtPosition();
+}
+
+bool SaveStreamToFile(ImgStream* source, LPCWSTR path) {
+  ImgStream* file = nullptr;
+  if (OpenStream(&file, path, 0) != 0) return false;
+  bool ok = CopyStream(source, file) && CutStreamAtPosition(file);
+  file->Destroy();
+  if (!ok && GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES) DeleteFileW(path);
+  return ok;
+}

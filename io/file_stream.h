@@ -1,0 +1,47 @@
+// A stream straight over a platform file handle: every operation is one
+// platform file call.
+#pragma once
+
+#include "io/stream.h"
+
+class FileStream final : public ImgStream {
+ public:
+  // An invalid handle is kept as 0, so IsOpen tells a failed open.
+  FileStream(HANDLE handle, bool owns);
+
+  BOOL IsOpen() override;
+  INT Read(void* destination, INT count) override;
+  INT ReadDirect(BYTE** data, INT* count, void* reserved) override;
+  INT Write(const void* source, INT count) override;
+  INT Seek(INT offset, INT origin) override;
+  INT Tell() override;
+  INT GetSize() override;
+  BOOL GetInfo(void* record, INT value) override;
+  void Destroy() override;
+  virtual ~FileStream();  // slot 11: closes an owned handle
+
+  // Ends the file at the current position, dropping an older, longer tail.
+  bool CutAtPosition();
+
+ private:
+  HANDLE handle_;
+  BOOL owns_;
+};
+
+// A file stream over path, or for a path beginning with "http://" the
+// network stream, which this build does not have yet (-1). Read-only: an
+// existing file, shared for reading. Read-and-write: opened as it is (not
+// emptied) or created; see CutStreamAtPosition.
+INT OpenStream(ImgStream** out, LPCWSTR path, BYTE read_only);
+
+// A file stream over a handle the caller keeps open; fails for 0.
+INT OpenHandleStream(ImgStream** out, HANDLE handle);
+
+// Cuts the file under a file stream at the stream's position, so a file
+// rewritten through a read-and-write stream keeps no old bytes beyond the
+// new content. False for other streams or when the platform refuses.
+bool CutStreamAtPosition(ImgStream* stream);
+
+// Stores everything from source's position in the file at path (replacing
+// its contents); a partly written file is removed. True on success.
+bool SaveStreamToFile(ImgStream* source, LPCWSTR path);

@@ -1,0 +1,52 @@
+// A read-only stream over another stream that reads it in blocks, so
+// decoders fetching a few bytes at a time cause few calls beneath. Its
+// buffer is handed out directly through ReadDirect.
+#pragma once
+
+#include "io/stream.h"
+
+class ReadAheadStream final : public ImgStream {
+ public:
+  // block > 0. The buffer holds max(block, cache) + (that mod block) bytes.
+  ReadAheadStream(ImgStream* inner, bool owns_inner, UINT block, UINT cache);
+
+  BOOL IsOpen() override;
+  INT Read(void* destination, INT count) override;
+  INT ReadDirect(BYTE** data, INT* count, void* reserved) override;
+  INT Write(const void* source, INT count) override;
+  INT Seek(INT offset, INT origin) override;
+  INT Tell() override;
+  INT GetSize() override;
+  BOOL IsEof() override;
+  BOOL GetInfo(void* record, INT value) override;
+  void Destroy() override;
+  // Slot 11: asks the inner stream for up to one block behind the valid bytes.
+  virtual INT Fill();
+  virtual ~ReadAheadStream();  // slot 12
+
+  UINT Capacity() const { return capacity_; }
+
+ private:
+  void RestartWindowWhenFull();
+
+  ImgStream* inner_;
+  BOOL owns_inner_;
+  BYTE* buffer_ = nullptr;
+  UINT capacity_ = 0;
+  UINT block_;
+  INT valid_ = 0;
+  INT position_ = 0;
+  INT window_start_ = 0;
+  BOOL at_end_ = 0;
+};
+
+// For a local path: a read-only file stream, wrapped in a read-ahead stream
+// that owns it unless block is 0. Paths beginning with "http://" need the
+// network streams, which this build does not have yet (-1).
+INT OpenReadStream(ImgStream** out, LPCWSTR path, UINT block, UINT cache);
+
+// The same over a file handle that stays the caller's.
+INT OpenHandleReadStream(ImgStream** out, HANDLE handle, UINT block, UINT cache);
+
+// A read-ahead stream over a stream the caller keeps.
+INT OpenReadAheadStream(ImgStream** out, ImgStream* inner, UINT block, UINT cache);

@@ -1,0 +1,127 @@
+#include "platform/display/pixels.h"
+
+#include <bit>
+#include <cstring>
+
+namespace z::display {
+
+int BytesPerPixel(PixelLayout layout) {
+  switch (layout) {
+    case PixelLayout::Bgrx32: return 4;
+    case PixelLayout::Bgr24: return 3;
+    case PixelLayout::Rgb565:
+    case PixelLayout::Rgb555: return 2;
+  }
+  return 4;
+}
+
+MaskedFormat FormatOf(PixelLayout layout) {
+  switch (layout) {
+    case PixelLayout::Bgrx32: return {32, 0xFF0000, 0x00FF00, 0x0000FF};
+    case PixelLayout::Bgr24: return {24, 0xFF0000, 0x00FF00, 0x0000FF};
+    case PixelLayout::Rgb565: return {16, 0xF800, 0x07E0, 0x001F};
+    case PixelLayout::Rgb555: return {16, 0x7C00, 0x03E0, 0x001F};
+  }
+  return {};
+}
+
+namespace {
+
+bool SameFormat(const MaskedFormat& a, const MaskedFormat& b) {
+  return a.bitsPerPixel == b.bitsPerPixel && a.red == b.red && a.green == b.green && a.blue == b.blue &&
+         a.msbFirst == b.msbFirst;
+}
+
+bool IsXrgb32(const MaskedFormat& f) {
+  return f.bitsPerPixel == 32 && f.red == 0xFF0000 && f.green == 0xFF00 && f.blue == 0xFF && !f.msbFirst;
+}
+
+// One channel: where it sits and how to widen it to 8 bits.
+struct Channel {
+  int shift = 0;
+  int bits = 0;
+  DWORD mask = 0;
+
+  explicit Channel(DWORD m) : shift(m ? std::countr_zero(m) : 0), bits(std::popcount(m)), mask(m) {}
+
+  DWORD To8(DWORD pixel) const {
+    if (bits == 0) return 0;
+    DWORD v = (pixel & mask) >> shift;
+    if (bits >= 8) return v >> (bits - 8);
+    DWORD out = v << (8 - bits);
+    for (int filled = bits; filled < 8; filled += bits) out |= out >> bits;  // replicate the top bits
+    return out & 0xFF;
+  }
+
+  DWORD From8(DWORD v8) const {
+    if (bits == 0) return 0;
+    DWORD v = bits >= 8 ? v8 << (bits - 8) : v8 >> (8 - bits);
+    return (v << shift) & mask;
+  }
+};
+
+DWORD LoadPixel(const BYTE* p, int bytes, bool msbFirst) {
+  DWORD v = 0;
+  if (msbFirst) {
+    for (int i = 0; i < bytes; ++i) v = (v << 8) | p[i];
+  } else {
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
+  }
+  return v;
+}
+
+void StorePixel(BYTE* p, int bytes, DWORD v) {
+  for (int i = 0; i < bytes; ++i) p[i] = static_cast<BYTE>(v >> (8 * i));
+}
+
+// 0x00RRGGBB words into blue, green, red bytes: the capture's hot loop.
+void Xrgb32ToBgr24(const BYTE* src, BYTE* dst, int width) {
+  int x = 0;
+  for (; x + 4 <= width; x += 4, src += 16, dst += 12) {
+    DWORD a, b, c, d;
+    std::memcpy(&a, src, 4);
+    std::memcpy(&b, src + 4, 4);
+    std::memcpy(&c, src + 8, 4);
+    std::memcpy(&d, src + 12, 4);
+    DWORD w0 = (a & 0xFFFFFF) | (b << 24);
+    DWORD w1 = ((b >> 8) & 0xFFFF) | (c << 16);
+    DWORD w2 = ((c >> 16) & 0xFF) | (d << 8);
+    std::memcpy(dst, &w0, 4);
+    std::memcpy(dst + 4, &w1, 4);
+    std::memcpy(dst + 8, &w2, 4);
+  }
+  for (; x < width; ++x, src += 4, dst += 3) {
+    dst[0] = src[0];
+    dst[1] = src[1];
+    dst[2] = src[2];
+  }
+}
+
+void GenericRow(const BYTE* src, const MaskedFormat& from, BYTE* dst, const MaskedFormat& to, int width) {
+  const Channel r(from.red), g(from.green), b(from.blue);
+  const Channel tr(to.red), tg(to.green), tb(to.blue);
+  const int inBytes = from.bitsPerPixel / 8, outBytes = to.bitsPerPixel / 8;
+  for (int x = 0; x < width; ++x, src += inBytes, dst += outBytes) {
+    DWORD p = LoadPixel(src, inBytes, from.msbFirst);
+    StorePixel(dst, outBytes, tr.From8(r.To8(p)) | tg.From8(g.To8(p)) | tb.From8(b.To8(p)));
+  }
+}
+
+}  // namespace
+
+void ConvertPixels(const BYTE* src, std::ptrdiff_t srcStride, const MaskedFormat& from, const PixelBuffer& to) {
+  const MaskedFormat target = FormatOf(to.layout);
+  const std::size_t rowBytes = static_cast<std::size_t>(to.width) * BytesPerPixel(to.layout);
+  BYTE* dst = to.bits;
+  for (int y = 0; y < to.height; ++y, src += srcStride, dst += to.stride) {
+    if (SameFormat(from, target)) {
+      std::memcpy(dst, src, rowBytes);
+    } else if (IsXrgb32(from) && to.layout == PixelLayout::Bgr24) {
+      Xrgb32ToBgr24(src, dst, to.width);
+    } else {
+      GenericRow(src, from, dst, target, to.width);
+    }
+  }
+}
+
+}  // namespace z::display

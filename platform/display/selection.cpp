@@ -1,0 +1,45 @@
+// Which back end runs: chosen once, on first use, from the bootstrap table.
+#include <cstring>
+#include <mutex>
+
+#include "platform/display/driver.h"
+
+namespace z::display {
+
+namespace {
+
+const Bootstrap* const kBootstraps[] = {&kX11Bootstrap, &kHeadlessBootstrap};
+
+std::mutex selection_lock;
+const Driver* current = nullptr;
+
+const Driver* OpenFirstAvailable() {
+  for (const Bootstrap* b : kBootstraps) {
+    if (b->driver->Open()) return b->driver;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const Driver& CurrentDriver() {
+  std::lock_guard<std::mutex> hold(selection_lock);
+  if (!current) current = OpenFirstAvailable();
+  // Headless always opens; the table ends with it.
+  return *current;
+}
+
+bool UseDriver(const char* name) {
+  std::lock_guard<std::mutex> hold(selection_lock);
+  for (const Bootstrap* b : kBootstraps) {
+    if (std::strcmp(b->name, name) != 0) continue;
+    if (current == b->driver) return true;
+    if (!b->driver->Open()) return false;
+    if (current) current->Close();
+    current = b->driver;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace z::display

@@ -1,0 +1,74 @@
+// The X11 back end: the connection, the error handler and the driver table.
+#include <atomic>
+
+#include "platform/display/x11/x11_display.h"
+#include "platform/display/x11/x11_screen.h"
+
+namespace z::display::x11 {
+
+namespace {
+
+Display* connection = nullptr;
+// Errors may be read by any thread that talks to the server, so the trap is global.
+std::atomic<int> trapped_error{0};
+std::atomic<int> trap_depth{0};
+
+int CollectError(Display*, XErrorEvent* event) {
+  int none = 0;
+  if (trap_depth > 0) trapped_error.compare_exchange_strong(none, event->error_code);
+  return 0;
+}
+
+bool Open() {
+  static std::atomic<bool> threads_ready{false};
+  if (!threads_ready.exchange(true)) XInitThreads();
+  if (connection) return true;
+  connection = XOpenDisplay(nullptr);
+  if (!connection) return false;
+  XSetErrorHandler(CollectError);
+  return true;
+}
+
+void Close() {
+  if (!connection) return;
+  CloseScreen();
+  XCloseDisplay(connection);
+  connection = nullptr;
+}
+
+}  // namespace
+
+Display* Connection() { return connection; }
+
+Window Root() { return connection ? DefaultRootWindow(connection) : 0; }
+
+ErrorTrap::ErrorTrap() : saved_(trapped_error) {
+  trapped_error = 0;
+  ++trap_depth;
+}
+
+ErrorTrap::~ErrorTrap() {
+  --trap_depth;
+  trapped_error = saved_;
+}
+
+int ErrorTrap::Errors() {
+  if (connection) XSync(connection, False);
+  return trapped_error;
+}
+
+const Driver kX11Driver = {
+    .name = "x11",
+    .Open = Open,
+    .Close = Close,
+    .GetScreenInfo = GetScreenInfo,
+    .CopyScreen = CopyScreen,
+    .AccessScreen = [](PixelBuffer*) { return false; },
+    // Window manager members follow here.
+};
+
+}  // namespace z::display::x11
+
+namespace z::display {
+const Bootstrap kX11Bootstrap = {"x11", &x11::kX11Driver};
+}  // namespace z::display

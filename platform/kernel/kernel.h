@@ -1,0 +1,21 @@
+// The platform's core services: every kernel header.
+#pragma once
+
+#include "platform/kernel/types.h"
+#include "platform/kernel/errors.h"
+#include "platform/kernel/handles.h"
+#include "platform/kernel/text.h"
+#include "platform/kernel/paths.h"
+#include "platform/kernel/files.h"
+#include "platform/kernel/find.h"
+#include "platform/kernel/memory.h"
+#include "platform/kernel/modules.h"
+#include "platform/kernel/resources.h"
+#include "platform/kernel/dlgtemplate.h"
+#include "platform/kernel/threads.h"
+#include "platform/kernel/sync.h"
+#include "platform/kernel/process.h"
+#include "platform/kernel/datetime.h"
+#include "platform/kernel/locale.h"
+#include "platform/kernel/sysinfo.h"
+#include "platform/kernel/registry.h"
