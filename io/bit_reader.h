@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "io/stream.h"
+#include "io/img_stream.h"
 
 struct BitReader {
   DWORD accumulator;  // valid bits at the top; the next one is bit 31

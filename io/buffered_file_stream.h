@@ -3,7 +3,7 @@
 // the file to the length actually written when it is destroyed.
 #pragma once
 
-#include "io/stream.h"
+#include "io/img_stream.h"
 
 class BufferedFileStream final : public ImgStream {
  public:

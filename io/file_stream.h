@@ -2,7 +2,7 @@
 // platform file call.
 #pragma once
 
-#include "io/stream.h"
+#include "io/img_stream.h"
 
 class FileStream final : public ImgStream {
  public:

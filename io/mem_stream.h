@@ -2,7 +2,7 @@
 // owned and never grows: writes past its end are cut short.
 #pragma once
 
-#include "io/stream.h"
+#include "io/img_stream.h"
 
 class MemStream final : public ImgStream {
  public:

@@ -3,7 +3,7 @@
 // buffer is handed out directly through ReadDirect.
 #pragma once
 
-#include "io/stream.h"
+#include "io/img_stream.h"
 
 class ReadAheadStream final : public ImgStream {
  public:

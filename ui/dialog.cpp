@@ -2,6 +2,8 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel.h"
+#include "platform/shell/shell.h"
+#include "platform/user/controls/controls.h"
 #include "ui/app_instance.h"
 #include "ui/dialog_font.h"
 #include "ui/help.h"

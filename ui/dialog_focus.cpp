@@ -1,4 +1,5 @@
 #include "platform/kernel/kernel.h"
+#include "platform/user/controls/controls.h"
 #include "ui/dialog.h"
 #include "ui/sip.h"
 

@@ -1,4 +1,5 @@
 #include "platform/shell/shell.h"
+#include "platform/user/controls/controls.h"
 #include "ui/dialog.h"
 
 BOOL Dialog::SetUpDown(int item_id, int lower, int upper, int position) {

@@ -1,5 +1,7 @@
 #include "ui/wnd.h"
 
+#include "platform/shell/shell.h"
+
 namespace {
 constexpr WPARAM kSipSettingCode = SPI_SETSIPINFO;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/gdi/gdi.h"
 #include "ui/dialog.h"
 
 namespace {

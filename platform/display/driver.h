@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 
 #include "platform/kernel/types.h"
 
@@ -31,6 +33,71 @@ struct ScreenInfo {
   int dpi = 96;
 };
 
+// ---- Window manager types ----
+// A window on the host's display: one per top-level window of ours; other
+// processes' top-level windows are native windows too. 0 is none.
+using NativeWindow = std::uint64_t;
+
+// What a top-level window looks like to the host. Bounds are the client
+// area in screen coordinates (the host's window manager adds its frame).
+struct NativeWindowDesc {
+  RECT bounds{};
+  const char* title = "";      // UTF-8
+  const char* className = "";  // UTF-8, the window class (for FindWindowW)
+  NativeWindow owner = 0;      // transient-for
+  bool topmost = false;
+  bool toolWindow = false;
+  bool dialog = false;
+};
+
+// What the display knows of any native window, ours or another process's.
+struct NativeWindowInfo {
+  bool visible = false;
+  DWORD processId = 0;  // 0 when the window does not say
+  std::string title;      // UTF-8
+  std::string className;  // ours: the window class; foreign: the WM_CLASS class
+};
+
+enum class CursorShape { Arrow, Wait, IBeam, Cross, Hand, AppStarting, No, SizeAll, UpArrow, Help };
+
+enum class EventKind {
+  Expose,      // area needs presenting again (client coordinates)
+  Configure,   // the host moved or resized the window: area = new bounds (screen)
+  Close,       // the user asked the host to close the window
+  FocusIn,     // the window became the active one
+  FocusOut,    // it lost that
+  MouseMove,   // at (x, y), client coordinates
+  ButtonDown,  // button 1 left, 2 middle, 3 right
+  ButtonUp,
+  Wheel,       // delta in wheel steps (positive: away from the user)
+  KeyDown,     // vk, scanCode; text: the UTF-16 characters the key types
+  KeyUp,
+};
+
+// Modifier bits in Event::modifiers.
+constexpr UINT kModShift = 1, kModControl = 2, kModAlt = 4;
+
+struct Event {
+  EventKind kind = EventKind::Expose;
+  NativeWindow window = 0;
+  int x = 0, y = 0;
+  int button = 0;
+  int delta = 0;
+  UINT vk = 0;
+  UINT scanCode = 0;
+  bool repeat = false;
+  UINT modifiers = 0;
+  RECT area{};
+  char16_t text[8] = {};
+  int textLength = 0;
+};
+
+// Called for each event, on whatever thread the back end reads them.
+using EventSink = void (*)(const Event& event);
+
+using NativeWindowVisitor = void (*)(NativeWindow window, void* context);
+// ---- end of window manager types ----
+
 struct Driver {
   const char* name;
 
@@ -47,6 +114,25 @@ struct Driver {
 
   // ---- Native windows, presentation and events (window manager) ----
   // Members of the window manager are added here, below this line.
+  // Where the events of every native window go; set once before the first window.
+  void (*SetEventSink)(EventSink sink);
+  NativeWindow (*CreateNativeWindow)(const NativeWindowDesc& desc);  // 0 on failure
+  // Gone from the screen when this returns.
+  void (*DestroyNativeWindow)(NativeWindow window);
+  // Applies title, bounds, owner and stacking of desc again.
+  void (*ConfigureNativeWindow)(NativeWindow window, const NativeWindowDesc& desc);
+  // Shows the client area `dirty` (client coordinates) of the window's
+  // backing store; `store` is the whole client area.
+  void (*PresentNativeWindow)(NativeWindow window, const PixelBuffer& store, const RECT& dirty);
+  void (*SetNativeCursor)(CursorShape shape);
+  // The calls below also work on other processes' windows.
+  void (*ShowNativeWindow)(NativeWindow window, bool visible);
+  // Raises the window and gives it the input focus.
+  bool (*ActivateNativeWindow)(NativeWindow window);
+  NativeWindow (*GetActiveNativeWindow)();  // 0: none, or not known
+  bool (*GetNativeWindowInfo)(NativeWindow window, NativeWindowInfo* out);  // false: no such window
+  // Every top-level window on the display, topmost first (ours included).
+  void (*EnumNativeWindows)(NativeWindowVisitor visit, void* context);
 
   // ---- end of window manager members ----
 };

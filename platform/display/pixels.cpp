@@ -5,6 +5,8 @@
 
 namespace z::display {
 
+Channel::Channel(DWORD m) : shift(m ? std::countr_zero(m) : 0), bits(std::popcount(m)), mask(m) {}
+
 int BytesPerPixel(PixelLayout layout) {
   switch (layout) {
     case PixelLayout::Bgrx32: return 4;
@@ -35,30 +37,6 @@ bool SameFormat(const MaskedFormat& a, const MaskedFormat& b) {
 bool IsXrgb32(const MaskedFormat& f) {
   return f.bitsPerPixel == 32 && f.red == 0xFF0000 && f.green == 0xFF00 && f.blue == 0xFF && !f.msbFirst;
 }
-
-// One channel: where it sits and how to widen it to 8 bits.
-struct Channel {
-  int shift = 0;
-  int bits = 0;
-  DWORD mask = 0;
-
-  explicit Channel(DWORD m) : shift(m ? std::countr_zero(m) : 0), bits(std::popcount(m)), mask(m) {}
-
-  DWORD To8(DWORD pixel) const {
-    if (bits == 0) return 0;
-    DWORD v = (pixel & mask) >> shift;
-    if (bits >= 8) return v >> (bits - 8);
-    DWORD out = v << (8 - bits);
-    for (int filled = bits; filled < 8; filled += bits) out |= out >> bits;  // replicate the top bits
-    return out & 0xFF;
-  }
-
-  DWORD From8(DWORD v8) const {
-    if (bits == 0) return 0;
-    DWORD v = bits >= 8 ? v8 << (bits - 8) : v8 >> (8 - bits);
-    return (v << shift) & mask;
-  }
-};
 
 DWORD LoadPixel(const BYTE* p, int bytes, bool msbFirst) {
   DWORD v = 0;

@@ -28,7 +28,9 @@ std::string WindowsFolder();
 // Replaces it (tests); an empty path restores the installation's folder.
 void SetWindowsFolder(std::string hostFolder);
 
-// The host folder of the program's executable (no trailing slash).
+// The host path of the program's executable, and its folder (no trailing
+// slash).
+std::string ProgramPath();
 std::string ProgramFolder();
 
 }  // namespace z

@@ -47,6 +47,9 @@ struct CREATESTRUCTW {
 };
 using LPCREATESTRUCTW = CREATESTRUCTW*;
 
+// Every top-level window, for SendMessageW and PostMessageW.
+#define HWND_BROADCAST (reinterpret_cast<HWND>(static_cast<LONG_PTR>(0xFFFF)))
+
 constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
 
 // Window longs. The values are pointer-sized on this target, so the user-data

@@ -53,7 +53,7 @@ std::string MakeTempDir(const std::string& prefix) {
   return dir;
 }
 
-static pid_t Spawn(const std::initializer_list<std::string>& argv, int out_fd) {
+static pid_t Spawn(const std::vector<std::string>& argv, int out_fd, int err_fd = -1) {
   std::vector<std::string> args(argv);
   std::vector<char*> ptrs;
   for (auto& a : args) ptrs.push_back(a.data());
@@ -61,6 +61,7 @@ static pid_t Spawn(const std::initializer_list<std::string>& argv, int out_fd) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (out_fd >= 0) posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
+  if (err_fd >= 0) posix_spawn_file_actions_adddup2(&actions, err_fd, 2);
   pid_t pid = -1;
   int rc = posix_spawnp(&pid, ptrs[0], &actions, nullptr, ptrs.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -74,23 +75,38 @@ static int WaitExit(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-int RunCommand(const std::initializer_list<std::string>& argv) {
+int RunCommand(const std::vector<std::string>& argv) {
   pid_t pid = Spawn(argv, -1);
   return pid < 0 ? -1 : WaitExit(pid);
 }
 
-std::string CaptureCommand(const std::initializer_list<std::string>& argv, int* status) {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  pid_t pid = Spawn(argv, fds[1]);
-  close(fds[1]);
-  std::string out;
+static std::string ReadAll(int fd) {
+  std::string text;
   char buf[4096];
   ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+  while ((n = read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+  return text;
+}
+
+std::string CaptureCommand(const std::vector<std::string>& argv, int* status, std::string* error_output) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  // Standard error goes to a file, read after the exit, so neither stream can
+  // fill up while the other is read.
+  std::string err_path = Root() + "/stderr-XXXXXX";
+  int err_fd = error_output ? mkstemp(err_path.data()) : -1;
+  pid_t pid = Spawn(argv, fds[1], err_fd);
+  close(fds[1]);
+  std::string out = ReadAll(fds[0]);
   close(fds[0]);
   int rc = pid < 0 ? -1 : WaitExit(pid);
   if (status) *status = rc;
+  if (err_fd >= 0) {
+    lseek(err_fd, 0, SEEK_SET);
+    *error_output = ReadAll(err_fd);
+    close(err_fd);
+    unlink(err_path.c_str());
+  }
   return out;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace z::test {
 
@@ -18,9 +19,11 @@ std::string StartXvfb(int width = 1280, int height = 1024, int depth = 24);
 
 // Runs a command given as an argument vector, waits, returns its exit status
 // (-1 when it could not be started). Output is not captured.
-int RunCommand(const std::initializer_list<std::string>& argv);
+int RunCommand(const std::vector<std::string>& argv);
 
-// Runs a command and returns what it printed on standard output.
-std::string CaptureCommand(const std::initializer_list<std::string>& argv, int* status = nullptr);
+// Runs a command and returns what it printed on standard output; what it
+// printed on standard error goes to *error_output when given.
+std::string CaptureCommand(const std::vector<std::string>& argv, int* status = nullptr,
+                           std::string* error_output = nullptr);
 
 }  // namespace z::test

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "imaging/core/base/mem_alloc.h"
+#include "imaging/core/base/stretch_copy.h"
 
 std::atomic<std::int32_t> codecAbortFlag{0};
 
@@ -15,6 +16,8 @@ namespace {
 constexpr int kSmallTargetLimit = 160;
 // Halving for lack of memory stops once both sides are below this.
 constexpr int kSmallestReduced = 50;
+// Shrinking a decoded picture by halves gives up at this size.
+constexpr int kSmallestHalved = 320;
 
 int ColorTableEntries(const BITMAPINFOHEADER* header) {
   if (header->biBitCount > 8) return 0;
@@ -136,6 +139,37 @@ bool ImgLoader::AllocateForDepth(int width, int height, int sourceBitCount, cons
   }
   target->origBitCount = sourceBitCount;
   return ok;
+}
+
+bool ImgLoader::FitDecoded() {
+  if (!target || !target->bitmap || !target->header) return false;
+  const int width = target->header->biWidth;
+  const int height = target->header->biHeight;
+  if ((options.flags & IMGOPT_KEEP_BILEVEL) && target->header->biBitCount == 1) return true;
+  if (Fitting()) {
+    FittedSize size = FitSize(width, height, options.width, options.height);
+    if (size.width >= width && size.height >= height) return true;
+    return TakeStretchedCopy(size.width, size.height);
+  }
+  for (int w = width / 2, h = height / 2;; w /= 2, h /= 2) {
+    if (TakeStretchedCopy(w, h)) return true;
+    if (w <= kSmallestHalved && h <= kSmallestHalved) return false;
+  }
+}
+
+// The target's pixels become a 24-bit copy at width x height; the facts
+// about the source stay.
+bool ImgLoader::TakeStretchedCopy(int width, int height) {
+  SIZE size{width, height};
+  BITMAPINFOHEADER* header = nullptr;
+  void* bits = nullptr;
+  HBITMAP bitmap = StretchCopy(target, &size, &header, &bits, 0);
+  if (!bitmap) return false;
+  ImgBits facts = *target;
+  Discard();
+  *target = facts;
+  target->dib = DibDesc{header, bitmap, bits};
+  return true;
 }
 
 int ImgLoader::Progress(int row, int rowCount) {

@@ -59,6 +59,7 @@ class ImgLoader {
   int Progress(int row, int rowCount);
   ImgError EndDecode(ImgError result);
 
+  bool TakeStretchedCopy(int width, int height);
   bool Fitting() const { return (options.flags & IMGOPT_FIT) != 0 && options.width > 0; }
 
   ImgLoadOptions options;  // copy of the caller's options for the current operation

@@ -26,3 +26,8 @@ void RegistryTest::SetString(HKEY key, LPCWSTR name, std::u16string_view text) {
                            static_cast<DWORD>((copy.size() + 1) * sizeof(WCHAR))),
             ERROR_SUCCESS);
 }
+
+LONG RegistryTest::GetDword(HKEY key, LPCWSTR name, DWORD* value) {
+  DWORD size = sizeof *value;
+  return RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size);
+}

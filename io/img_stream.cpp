@@ -1,4 +1,4 @@
-#include "io/stream.h"
+#include "io/img_stream.h"
 
 #include "platform/kernel/errors.h"
 

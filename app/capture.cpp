@@ -1,0 +1,56 @@
+#include "app/capture.h"
+
+#include "app/capture_dialog.h"
+#include "app/capture_name.h"
+#include "app/capture_settings.h"
+#include "app/messages.h"
+#include "app/open_with_shell.h"
+#include "app/pump.h"
+#include "app/save_capture.h"
+#include "imaging/core/image.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/user.h"
+
+namespace {
+constexpr UINT kQuestionFlags = MB_YESNO | MB_ICONQUESTION;
+
+// One block transfer of the whole screen into the image's own bitmap.
+bool CopyScreen(HDC screen, Image* image, int width, int height) {
+  HDC memory = CreateCompatibleDC(screen);
+  if (!memory) return false;
+  HGDIOBJ previous = SelectObject(memory, image->bits.bitmap);
+  const bool copied = BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY) != 0;
+  SelectObject(memory, previous);
+  DeleteDC(memory);
+  return copied;
+}
+
+BOOL CaptureAndSave(HWND parent, HINSTANCE instance, WCHAR (&path)[MAX_PATH]) {
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  const int height = GetSystemMetrics(SM_CYSCREEN);
+  HDC screen = GetDC(nullptr);
+  if (!screen) return 0;
+  Image image;
+  BOOL saved = 0;
+  if (image.Create(width, height, 24, nullptr, 0) && CopyScreen(screen, &image, width, height)) {
+    ReleaseDC(nullptr, screen);
+    screen = nullptr;
+    DWORD quality = kDefaultLastQuality;
+    // With every number taken, ask rather than overwrite a capture.
+    if (!MakeCaptureFileName(path, &quality)) AutoSaveFlag = 0;
+    saved = SaveCapture(path, &image, parent, instance, quality);
+  }
+  if (screen) ReleaseDC(nullptr, screen);
+  return saved;
+}
+}  // namespace
+
+BOOL CaptureScreenToFile(HWND parent, HINSTANCE instance, HWND return_window) {
+  WCHAR path[MAX_PATH] = {};
+  const BOOL saved = CaptureAndSave(parent, instance, path);
+  PumpMessages();
+  if (saved && ShowMessage(ForegroundWindow(), instance, kQuestionFlags, IDS_APP_TITLE, IDS_SAVED_VIEW_QUESTION) == IDYES) {
+    OpenWithShell(path, parent, return_window != nullptr);
+  }
+  return saved;
+}

@@ -1,0 +1,9 @@
+// The heart of the tool: the whole screen into a 24-bit image, a name for
+// it, saving, and the offer to view the picture.
+#pragma once
+
+#include "platform/kernel/types.h"
+
+// Nonzero when a file was written. The return window (named on the command
+// line) only decides whether "-a" goes to the viewer.
+BOOL CaptureScreenToFile(HWND parent, HINSTANCE instance, HWND return_window);

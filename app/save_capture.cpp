@@ -1,0 +1,54 @@
+#include "app/save_capture.h"
+
+#include "app/capture_dialog.h"
+#include "app/capture_settings.h"
+#include "app/file_shell.h"
+#include "app/messages.h"
+#include "app/pump.h"
+#include "app/save_as_dialog.h"
+#include "imaging/core/img_error_text.h"
+#include "platform/kernel/kernel.h"
+#include "platform/user/user.h"
+#include "shell/regkey.h"
+
+namespace {
+constexpr int kErrorChars = 256;
+}  // namespace
+
+WCHAR GetErrorText(ImgError code, LPWSTR buffer, int capacity) {
+  if (capacity <= 0) return 0;
+  buffer[0] = 0;
+  if (code == IMGERR_OK) return 0;
+  if (const ImgErrorText* entry = FindImgErrorText(code)) {
+    LoadResString(entry->stringId, nullptr, buffer, capacity);
+  } else {
+    ShellGetErrorString(static_cast<DWORD>(code), buffer, capacity);
+  }
+  return buffer[0];
+}
+
+void StoreCaptureSettings(LPCWSTR path, DWORD quality) {
+  RegKey settings(kCaptureSettingsKey, HKEY_LOCAL_MACHINE);
+  if (!settings.Open(nullptr, true)) return;
+  LPCWSTR slash = StrRChrW(path, nullptr, u'\\');
+  if (!slash) return;
+  const std::u16string folder = slash == path ? u"\\" : std::u16string(path, slash);
+  settings.SetString(kLastFolderValue, folder.c_str());
+  LPCWSTR dot = StrRChrW(slash, nullptr, u'.');
+  if (!dot) return;
+  settings.SetString(kLastFormatValue, dot + 1);
+  if (lstrcmpiW(dot + 1, u"jpg") == 0) settings.SetDword(kLastQualityValue, quality);
+}
+
+BOOL SaveCapture(LPWSTR path, Image* image, HWND parent, HINSTANCE instance, DWORD quality) {
+  if (AutoSaveFlag == 0 && !AskSaveFileName(path, &quality, parent, instance)) return 0;
+  StoreCaptureSettings(path, quality);
+  PumpMessages();
+  const ImgError code = WriteImageFile(path, image, quality);
+  if (code == IMGERR_OK) return 1;
+  WCHAR text[kErrorChars];
+  GetErrorText(code, text, kErrorChars);
+  PumpMessages();
+  MessageBoxW(ForegroundWindow(), text, LoadResString(IDS_ERROR_CAPTION, instance), MB_ICONERROR);
+  return 0;
+}

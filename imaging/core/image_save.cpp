@@ -1,0 +1,79 @@
+// Saving an Image through the codec that a name's extension selects.
+#include "imaging/core/image.h"
+
+#include "imaging/formats/codec/fault_guard.h"
+#include "imaging/formats/codec/img_loader.h"
+#include "imaging/formats/img_format_registry.h"
+#include "imaging/formats/img_format_table.h"
+#include "io/file_stream.h"
+#include "io/mem_stream.h"
+#include "platform/kernel/memory.h"
+
+namespace {
+
+// What a save checks before anything is opened or written.
+ImgError CheckSavable(const ImgBits& bits, LPCWSTR name) {
+  if (bits.bitmap == nullptr) return IMGERR_NO_IMAGE;
+  if (FindFormat(GetFormatTable(), name, 1) == nullptr) return IMGERR_SAVE_UNSUPPORTED;
+  return IMGERR_OK;
+}
+
+// The length of the BMP file the built-in codec writes for this header.
+std::size_t BmpFileSize(const BITMAPINFOHEADER& header) {
+  std::size_t size = 14 + header.biSize + header.biSizeImage;
+  if (header.biBitCount == 16 && header.biCompression == BI_BITFIELDS) size += 12;
+  if (header.biBitCount <= 8) size += 4 * static_cast<std::size_t>(header.biClrUsed);
+  return size;
+}
+
+}  // namespace
+
+ImgError Image::SaveStream(ImgStream* stream, LPCWSTR name, ImgLoadOptions* options, int quality) {
+  if (ImgError checked = CheckSavable(bits, name)) return checked;
+  ImgLoader* codec = nullptr;
+  if (!CreateImgLoader(&codec, name)) return IMGERR_NEWER_VERSION;
+  ApplyImpliedOptions(options);
+  ImgError result = Guarded([&] { return codec->Save(stream, &bits, options, quality); });
+  Guarded([codec] { codec->Release(); });
+  return result;
+}
+
+ImgError Image::SaveFile(LPCWSTR path, ImgLoadOptions* options, int quality) {
+  // Checked first, so an unsupported name leaves no empty file behind.
+  if (ImgError checked = CheckSavable(bits, path)) return checked;
+  ImgStream* stream = nullptr;
+  if (OpenStream(&stream, path, 0) != 0) return IMGERR_OPEN_FAILED;
+  ImgError result = SaveStream(stream, path, options, quality);
+  // The file may have been longer before: nothing of it may stay behind the picture.
+  if (result == IMGERR_OK && !CutStreamAtPosition(stream)) result = IMGERR_WRITE_FAILED;
+  stream->Destroy();
+  return result;
+}
+
+ImgError Image::SaveFileHandle(HANDLE file, LPCWSTR name, ImgLoadOptions* options, int quality) {
+  ImgStream* stream = nullptr;
+  if (OpenHandleStream(&stream, file) != 0) return IMGERR_OPEN_FAILED;
+  ImgError result = SaveStream(stream, name, options, quality);
+  stream->Destroy();
+  return result;
+}
+
+HLOCAL Image::SaveToMemory() {
+  if (bits.bitmap == nullptr || bits.header == nullptr) return nullptr;
+  const std::size_t size = BmpFileSize(*bits.header);
+  if (size > 0x7FFFFFFF) return nullptr;
+  HLOCAL block = LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, size);
+  if (block == nullptr) return nullptr;
+  ImgStream* stream = nullptr;
+  ImgError result = IMGERR_NO_MEMORY;
+  if (OpenMemStream(&stream, block, static_cast<INT>(size)) == 0) {
+    result = SaveStream(stream, u"bmp", nullptr, 95);
+    stream->Destroy();
+  }
+  // A block that does not hold the whole picture is no result.
+  if (result != IMGERR_OK) {
+    LocalFree(block);
+    return nullptr;
+  }
+  return block;
+}

@@ -1,0 +1,20 @@
+// An icon: an image and its AND mask.
+#pragma once
+
+#include "platform/gdi/bitmap_object.h"
+
+namespace z::gdi {
+
+struct Icon final : GdiObject {
+  static constexpr ObjectKind kKind = ObjectKind::Icon;
+  Icon() : GdiObject(kKind) {}
+  ~Icon() override;
+
+  Bitmap* image = nullptr;  // owned, not in the handle table
+  Bitmap* mask = nullptr;   // owned, 1 bit per pixel; 1 keeps the destination
+  bool alpha = false;       // a 32-bit image whose alpha channel carries the shape
+  bool isIcon = true;
+  POINT hotspot{0, 0};
+};
+
+}  // namespace z::gdi

@@ -1,0 +1,169 @@
+#include "platform/kernel/threads.h"
+
+#include "platform/kernel/errors.h"
+#include "platform/kernel/sync.h"
+#include "platform/kernel/waitable.h"
+
+#include <pthread.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+#include <future>
+
+using namespace z::kernel;
+
+namespace {
+
+constexpr DWORD kFailedCount = 0xFFFFFFFF;
+HANDLE const kCurrentThread = reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-2));
+
+class Thread : public Waitable {
+ public:
+  explicit Thread(std::shared_ptr<ThreadState> state)
+      : Waitable(ObjectKind::Thread), state(std::move(state)) {}
+
+  std::shared_ptr<ThreadState> state;
+  DWORD exitCode = STILL_ACTIVE;  // under WaitLock
+};
+
+struct StartBlock {
+  std::shared_ptr<Thread> thread;
+  LPTHREAD_START_ROUTINE start;
+  LPVOID parameter;
+  std::promise<void> started;
+};
+
+void* RunThread(void* raw) {
+  auto* block = static_cast<StartBlock*>(raw);
+  std::shared_ptr<Thread> thread = block->thread;
+  LPTHREAD_START_ROUTINE start = block->start;
+  LPVOID parameter = block->parameter;
+  thread->state->id = static_cast<DWORD>(gettid());
+  AdoptThreadState(thread->state);
+  block->started.set_value();  // block belongs to CreateThread from here on
+  BlockWhileSuspended();
+  DWORD code = start(parameter);
+  std::lock_guard guard(WaitLock());
+  thread->exitCode = code;
+  thread->SetSignaledLocked(true);
+  return nullptr;
+}
+
+// The state behind a thread handle or the pseudo handle, or null.
+std::shared_ptr<ThreadState> StateOf(HANDLE handle) {
+  if (handle == kCurrentThread) return CurrentThreadState();
+  auto thread = FindHandleOf<Thread>(handle, ObjectKind::Thread);
+  return thread ? thread->state : nullptr;
+}
+
+bool StartHostThread(StartBlock* block, std::size_t stackSize) {
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  if (stackSize > 0) {
+    pthread_attr_setstacksize(&attributes, std::max<std::size_t>(stackSize, PTHREAD_STACK_MIN));
+  }
+  pthread_t id;
+  int err = pthread_create(&id, &attributes, RunThread, block);
+  pthread_attr_destroy(&attributes);
+  if (err != 0) SetLastError(ErrorFromErrno(err));
+  return err == 0;
+}
+
+}  // namespace
+
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES, std::size_t stackSize, LPTHREAD_START_ROUTINE start,
+                    LPVOID parameter, DWORD flags, LPDWORD threadId) {
+  if (!start) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  auto state = std::make_shared<ThreadState>();
+  state->suspendCount = (flags & CREATE_SUSPENDED) ? 1 : 0;
+  StartBlock block{std::make_shared<Thread>(state), start, parameter, {}};
+  std::future<void> started = block.started.get_future();
+  if (!StartHostThread(&block, stackSize)) return nullptr;
+  started.wait();
+  if (threadId) *threadId = state->id;
+  return AddHandle(block.thread);
+}
+
+DWORD SuspendThread(HANDLE handle) {
+  std::shared_ptr<ThreadState> state = StateOf(handle);
+  if (!state) return kFailedCount;
+  DWORD previous;
+  {
+    std::lock_guard guard(WaitLock());
+    previous = static_cast<DWORD>(state->suspendCount++);
+  }
+  if (state == CurrentThreadState()) BlockWhileSuspended();
+  return previous;
+}
+
+DWORD ResumeThread(HANDLE handle) {
+  std::shared_ptr<ThreadState> state = StateOf(handle);
+  if (!state) return kFailedCount;
+  std::lock_guard guard(WaitLock());
+  DWORD previous = static_cast<DWORD>(state->suspendCount);
+  if (state->suspendCount > 0 && --state->suspendCount == 0) state->Wake();
+  return previous;
+}
+
+BOOL GetExitCodeThread(HANDLE handle, LPDWORD exitCode) {
+  if (!exitCode) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (handle == kCurrentThread) {
+    *exitCode = STILL_ACTIVE;
+    return TRUE;
+  }
+  auto thread = FindHandleOf<Thread>(handle, ObjectKind::Thread);
+  if (!thread) return FALSE;
+  std::lock_guard guard(WaitLock());
+  *exitCode = thread->exitCode;
+  return TRUE;
+}
+
+BOOL SetThreadPriority(HANDLE handle, int priority) {
+  if (priority < THREAD_PRIORITY_TIME_CRITICAL || priority > THREAD_PRIORITY_IDLE) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::shared_ptr<ThreadState> state = StateOf(handle);
+  if (!state) return FALSE;
+  std::lock_guard guard(WaitLock());
+  state->priority = priority;
+  return TRUE;
+}
+
+int GetThreadPriority(HANDLE handle) {
+  std::shared_ptr<ThreadState> state = StateOf(handle);
+  if (!state) return THREAD_PRIORITY_ERROR_RETURN;
+  std::lock_guard guard(WaitLock());
+  return state->priority;
+}
+
+DWORD GetCurrentThreadId() { return CurrentThreadState()->id; }
+
+HANDLE GetCurrentThread() { return kCurrentThread; }
+
+void Sleep(DWORD milliseconds) {
+  if (milliseconds == 0) {
+    BlockWhileSuspended();
+    sched_yield();
+    return;
+  }
+  // A wait for nothing: a suspension stops the thread here too.
+  WaitForObjects({}, false, milliseconds, -1);
+}
+
+DWORD GetTickCount() {
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  auto ms = static_cast<unsigned long long>(now.tv_sec) * 1000ULL +
+            static_cast<unsigned long long>(now.tv_nsec / 1000000);
+  return static_cast<DWORD>(ms);
+}

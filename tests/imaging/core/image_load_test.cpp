@@ -1,0 +1,120 @@
+#include <cstring>
+#include <gtest/gtest.h>
+#include <vector>
+
+#include "imaging/core/image.h"
+#include "io/mem_stream.h"
+#include "platform/kernel/files.h"
+#include "tests/imaging/core/image_test_util.h"
+
+namespace {
+
+// A saved picture and its file.
+struct SavedPicture {
+  explicit SavedPicture(const std::string& name, LONG width = 240, LONG height = 320)
+      : path(TempFile(name)) {
+    EXPECT_TRUE(image.Create(width, height, 24, nullptr, 0));
+    Paint(image);
+    EXPECT_EQ(image.SaveFile(Device(path).c_str(), nullptr, 95), IMGERR_OK);
+  }
+  Image image;
+  std::string path;
+};
+
+TEST(LoadFile, ReadsBackWhatWasSaved) {
+  SavedPicture saved("round.bmp");
+  Image image;
+  ImgLoadOptions options = DefaultLoadOptions();
+  options.flags = IMGOPT_TRUE_COLOR;
+  ASSERT_EQ(image.LoadFile(Device(saved.path).c_str(), &options), IMGERR_OK);
+  EXPECT_TRUE(SamePixels(saved.image, image));
+  EXPECT_EQ(image.fileName, Device(saved.path));
+  EXPECT_EQ(image.bits.origBitCount, 24);
+  EXPECT_EQ(image.loader, nullptr);  // a single frame: the codec is gone
+  EXPECT_EQ(image.ownsPixels, 1);
+  EXPECT_EQ(std::u16string(image.bits.encoding), u"Uncompressed");
+}
+
+TEST(LoadFile, WithoutTrueColourAFullColourFileBecomes565) {
+  SavedPicture saved("565.bmp", 8, 8);
+  Image image;
+  ASSERT_EQ(image.LoadFile(Device(saved.path).c_str(), nullptr), IMGERR_OK);
+  EXPECT_EQ(image.bits.header->biBitCount, 16);
+  EXPECT_EQ(image.bits.origBitCount, 24);
+  EXPECT_EQ(image.bytesPerPixel, 2);
+
+  ImgLoadOptions thumb = DefaultLoadOptions();
+  thumb.flags = IMGOPT_LARGE_THUMB;  // implies true colour
+  ASSERT_EQ(image.LoadFile(Device(saved.path).c_str(), &thumb), IMGERR_OK);
+  EXPECT_EQ(thumb.flags, IMGOPT_LARGE_THUMB | IMGOPT_TRUE_COLOR);
+  EXPECT_EQ(image.bits.header->biBitCount, 24);
+}
+
+TEST(LoadFile, AMissingFileLeavesTheImageAsItWas) {
+  Image image;
+  ASSERT_TRUE(image.Create(5, 5, 24, nullptr, 0));
+  HBITMAP before = image.bits.bitmap;
+  EXPECT_EQ(image.LoadFile(Device(TempFile("missing.bmp")).c_str(), nullptr), IMGERR_OPEN_FAILED);
+  EXPECT_EQ(image.bits.bitmap, before);
+  EXPECT_EQ(image.LoadFile(u"http://example.invalid/a.bmp", nullptr), IMGERR_OPEN_FAILED);
+}
+
+TEST(LoadStream, UnknownNamesAndDamagedDataLeaveTheImageEmpty) {
+  SavedPicture saved("damaged.bmp", 16, 16);
+  std::string bytes = ReadHostFile(saved.path);
+  Image image;
+  ASSERT_TRUE(image.Create(5, 5, 24, nullptr, 0));
+  MemStream stream(bytes.data(), static_cast<INT>(bytes.size()));
+  EXPECT_EQ(image.LoadStream(&stream, u"x.png", nullptr), IMGERR_NEWER_VERSION);
+  EXPECT_EQ(image.bits.bitmap, nullptr);
+
+  bytes[14] = 99;  // an info header size no codec knows
+  stream.Seek(0, kSeekBegin);
+  EXPECT_EQ(image.LoadStream(&stream, u"x.bmp", nullptr), IMGERR_CORRUPT);
+  EXPECT_EQ(image.bits.bitmap, nullptr);
+  EXPECT_EQ(image.loader, nullptr);
+}
+
+TEST(ReadInfo, GivesTheStoredFactsWithoutPixels) {
+  SavedPicture saved("info.bmp");
+  Image image;
+  ImgBits info;
+  info.Reset();
+  ImgLoadOptions options = DefaultLoadOptions();
+  ASSERT_EQ(image.ReadInfo(Device(saved.path).c_str(), &info, &options), 1);
+  EXPECT_EQ(info.origWidth, 240);
+  EXPECT_EQ(info.origHeight, 320);
+  EXPECT_EQ(info.origBitCount, 24);
+  EXPECT_EQ(info.frameCount, 1);
+  EXPECT_EQ(info.header, nullptr);
+  EXPECT_EQ(options.flags, 0xFFFFFFFFu);  // a flags word of 0 is marked as answered
+  EXPECT_EQ(image.bits.bitmap, nullptr);
+
+  ASSERT_EQ(image.ReadInfo(Device(saved.path).c_str(), nullptr, nullptr), 1);  // into its own bits
+  EXPECT_EQ(image.bits.origWidth, 240);
+  EXPECT_EQ(image.ReadInfo(Device(TempFile("none.bmp")).c_str(), &info, nullptr), 0);
+  EXPECT_EQ(image.ReadInfo(Device(saved.path + ".txt").c_str(), &info, nullptr), 0);
+}
+
+TEST(LoadFrame, NeedsAnOpenCodecAndAFrameThatExists) {
+  SavedPicture saved("frames.bmp", 8, 8);
+  Image image;
+  EXPECT_EQ(image.LoadFrame(nullptr, 0), IMGERR_NO_IMAGE);
+  ASSERT_EQ(image.LoadFile(Device(saved.path).c_str(), nullptr), IMGERR_OK);
+  EXPECT_EQ(image.LoadFrame(nullptr, 1), IMGERR_NO_IMAGE);  // single frame: codec released
+  BYTE block[4] = {};
+  MemStream stream(block, 4);
+  EXPECT_EQ(image.LoadFrameStream(&stream, nullptr, 0), IMGERR_NO_IMAGE);
+}
+
+TEST(LoadResource, AMissingResourceLeavesTheImageEmpty) {
+  Image image;
+  ASSERT_TRUE(image.Create(5, 5, 24, nullptr, 0));
+  EXPECT_EQ(image.LoadResource(4711, u"BMP", nullptr), IMGERR_OPEN_FAILED);
+  EXPECT_EQ(image.bits.bitmap, nullptr);
+  ASSERT_TRUE(image.Create(5, 5, 24, nullptr, 0));
+  EXPECT_EQ(image.LoadBitmapResource(4711, nullptr), IMGERR_OPEN_FAILED);
+  EXPECT_EQ(image.bits.bitmap, nullptr);
+}
+
+}  // namespace

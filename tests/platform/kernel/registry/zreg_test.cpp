@@ -1,0 +1,162 @@
+// build/bin/zreg end to end, against a database the test can also read.
+#include "platform/kernel/registry.h"
+
+#include "tests/platform/kernel/registry/registry_fixture.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kZreg = std::string(ZERKO_BIN_DIR) + "/zreg";
+const std::string kCapture = "HKLM\\Software\\Zerko\\Lumorax\\Capture";
+
+struct Step {
+  std::vector<std::string> args;
+  int status;
+  std::string out;
+  std::string err;  // a part of what stderr must say; empty: stderr stays empty
+};
+
+// One user's session, step by step; each step sees what the earlier ones did.
+const Step kSession[] = {
+    {{"set", kCapture, "AutoSave", "--dword", "1"}, 0, "", ""},
+    {{"get", kCapture, "autosave"}, 0, "1\n", ""},
+    {{"set", kCapture, "LastFolder", "--string", "\\My Documents\\Bilder \xC3\xA4"}, 0, "", ""},
+    {{"get", "hkey_local_machine\\software\\ZERKO\\lumorax\\capture", "LastFolder"},
+     0, "\\My Documents\\Bilder \xC3\xA4\n", ""},
+    {{"set", kCapture, "LastQuality", "--dword", "0x5f"}, 0, "", ""},
+    {{"set", kCapture, "", "--string", "default"}, 0, "", ""},
+    {{"list", "HKLM\\Software\\Zerko\\Lumorax"}, 0, "Capture\\\n", ""},
+    {{"list", kCapture},
+     0,
+     "(default)    REG_SZ         default\n"
+     "AutoSave     REG_DWORD      1\n"
+     "LastFolder   REG_SZ         \\My Documents\\Bilder \xC3\xA4\n"
+     "LastQuality  REG_DWORD      95\n",
+     ""},
+    {{"export", "HKLM\\\\Software\\Zerko\\"},
+     0,
+     "[HKEY_LOCAL_MACHINE\\Software\\Zerko]\n\n"
+     "[HKEY_LOCAL_MACHINE\\Software\\Zerko\\Lumorax]\n\n"
+     "[HKEY_LOCAL_MACHINE\\Software\\Zerko\\Lumorax\\Capture]\n"
+     "@=\"default\"\n"
+     "\"AutoSave\"=dword:00000001\n"
+     "\"LastFolder\"=\"\\\\My Documents\\\\Bilder \xC3\xA4\"\n"
+     "\"LastQuality\"=dword:0000005f\n\n",
+     ""},
+    {{"get", kCapture, "Missing"}, 1, "", "not found"},
+    {{"get", "HKLM\\Software\\Nothing", "AutoSave"}, 1, "", "not found"},
+    {{"delete", kCapture, "AutoSave"}, 0, "", ""},
+    {{"get", kCapture, "AutoSave"}, 1, "", "not found"},
+    {{"delete", kCapture, "AutoSave"}, 1, "", "not found"},
+    {{"delete", "HKLM\\Software\\Zerko"}, 0, "", ""},
+    {{"list", kCapture}, 1, "", "not found"},
+    {{"delete", "HKLM\\Software\\Zerko"}, 1, "", "not found"},
+    {{"delete", "HKLM"}, 1, "", "access denied"},
+    {{"export", "HKCU"}, 0, "[HKEY_CURRENT_USER]\n\n", ""},
+};
+
+// Mistakes in the command line: status 1 and a message.
+const Step kMisuse[] = {
+    {{}, 1, "", "no command given"},
+    {{"list"}, 1, "", "wrong use of list"},
+    {{"frobnicate", kCapture}, 1, "", "wrong use of frobnicate"},
+    {{"list", "HKXX\\Software"}, 1, "", "unknown root"},
+    {{"set", kCapture, "AutoSave"}, 1, "", "--dword N or --string TEXT"},
+    {{"set", kCapture, "AutoSave", "--dword", "1", "--string", "x"}, 1, "", "--dword N or --string TEXT"},
+    {{"set", kCapture, "AutoSave", "--dword", "abc"}, 1, "", "--dword needs a number"},
+    {{"set", kCapture, "AutoSave", "--dword", "-1"}, 1, "", "--dword needs a number"},
+    {{"set", kCapture, "AutoSave", "--dword", "4294967296"}, 1, "", "--dword needs a number"},
+    {{"get", kCapture, "AutoSave", "--dword", "1"}, 1, "", "go with set"},
+    {{"list", kCapture, "--colour"}, 1, "", "unknown option --colour"},
+    {{"list", kCapture, "--registry"}, 1, "", "--registry needs a value"},
+};
+
+class ZregTest : public RegistryTest {
+ protected:
+  void Expect(const Step& step) {
+    std::vector<std::string> argv = {kZreg, "--registry", db_path_};
+    argv.insert(argv.end(), step.args.begin(), step.args.end());
+    int status = -1;
+    std::string err;
+    const std::string out = z::test::CaptureCommand(argv, &status, &err);
+    EXPECT_EQ(status, step.status);
+    EXPECT_EQ(out, step.out);
+    if (step.err.empty()) {
+      EXPECT_EQ(err, "");
+    } else {
+      EXPECT_NE(err.find(step.err), std::string::npos) << err;
+    }
+  }
+};
+
+TEST_F(ZregTest, Session) {
+  for (const Step& step : kSession) {
+    SCOPED_TRACE(testing::PrintToString(step.args));
+    Expect(step);
+  }
+}
+
+TEST_F(ZregTest, Misuse) {
+  for (const Step& step : kMisuse) {
+    SCOPED_TRACE(testing::PrintToString(step.args));
+    Expect(step);
+  }
+}
+
+TEST_F(ZregTest, SeesWhatTheProgramWroteAndTheOtherWayRound) {
+  HKEY key = Create(HKEY_CLASSES_ROOT, u".png");
+  SetString(key, nullptr, u"Zerko_pngfile");
+  const BYTE odd[] = {1, 2, 3};
+  ASSERT_EQ(RegSetValueExW(key, u"Odd", 0, REG_DWORD, odd, sizeof odd), ERROR_SUCCESS);
+  const BYTE multi[] = {'a', 0, 0, 0, 'b', 0, 0, 0, 0, 0};
+  ASSERT_EQ(RegSetValueExW(key, u"Multi", 0, REG_MULTI_SZ, multi, sizeof multi), ERROR_SUCCESS);
+  RegCloseKey(key);
+
+  Expect({{"get", "HKCR\\.png", ""}, 0, "Zerko_pngfile\n", ""});
+  Expect({{"get", "HKCR\\.png", "Odd"}, 0, "01 02 03\n", ""});
+  Expect({{"get", "HKCR\\.png", "Multi"}, 0, "a\nb\n", ""});
+  Expect({{"export", "HKCR\\.png"},
+          0,
+          "[HKEY_CLASSES_ROOT\\.png]\n"
+          "@=\"Zerko_pngfile\"\n"
+          "\"Multi\"=hex(7):61,00,00,00,62,00,00,00,00,00\n"
+          "\"Odd\"=hex(4):01,02,03\n\n",
+          ""});
+
+  Expect({{"set", "HKCR\\.png", "Content Type", "--string", "image/png"}, 0, "", ""});
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, u".png", 0, KEY_READ, &key), ERROR_SUCCESS);
+  WCHAR text[32];
+  DWORD size = sizeof text;
+  ASSERT_EQ(RegQueryValueExW(key, u"content type", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size),
+            ERROR_SUCCESS);
+  EXPECT_EQ(std::u16string(text), u"image/png");
+  EXPECT_EQ(size, 20u);
+  RegCloseKey(key);
+}
+
+TEST_F(ZregTest, DefaultDatabaseIsTheUsersOwn) {
+  int status = -1;
+  z::test::CaptureCommand({kZreg, "set", "HKCU\\Software\\Zerko", "Mode", "--dword", "7"}, &status);
+  ASSERT_EQ(status, 0);
+  ZRegSetDatabasePath(nullptr);  // the same default as zreg's, from the private XDG_CONFIG_HOME
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Zerko", 0, KEY_READ, &key), ERROR_SUCCESS);
+  DWORD value = 0;
+  EXPECT_EQ(GetDword(key, u"Mode", &value), ERROR_SUCCESS);
+  EXPECT_EQ(value, 7u);
+  RegCloseKey(key);
+}
+
+TEST(Zreg, HelpGoesToStandardOutput) {
+  int status = -1;
+  const std::string out = z::test::CaptureCommand({kZreg, "--help"}, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(out.find("usage: zreg"), std::string::npos);
+}
+
+}  // namespace

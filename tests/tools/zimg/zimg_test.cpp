@@ -1,0 +1,142 @@
+// zimg end to end: the program in the build's bin folder, real files.
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "imaging/core/image.h"
+#include "platform/kernel/paths.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+const std::string kZimg = std::string(ZERKO_BIN_DIR) + "/zimg";
+const std::string kCorpus = std::string(ZERKO_TESTDATA_DIR) + "/bmp/bmpsuite/g/";
+
+// zimg's exit status and what it printed.
+struct Run {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+Run Zimg(std::vector<std::string> args) {
+  args.insert(args.begin(), kZimg);
+  Run run;
+  run.out = z::test::CaptureCommand(args, &run.status, &run.err);
+  return run;
+}
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+std::string Temp(const std::string& name) {
+  static const std::string dir = z::test::MakeTempDir("zimg");
+  return dir + "/" + name;
+}
+
+std::string CaptureBmp(const std::string& name) {
+  Image image;
+  EXPECT_TRUE(image.Create(240, 320, 24, nullptr, 0));
+  auto* bytes = static_cast<BYTE*>(image.bits.bits);
+  for (int i = 0; i < 230400; ++i) bytes[i] = static_cast<BYTE>(i * 11);
+  const std::string path = Temp(name);
+  EXPECT_EQ(image.SaveFile(z::DevicePath(path).c_str(), nullptr, 95), IMGERR_OK);
+  return path;
+}
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(Zimg, ListsTheBuiltInFormats) {
+  Run run = Zimg({"formats"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("BMP      2bp,bmp                  read/write built-in\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("WBMP     wbmp                     read       built-in\n"), std::string::npos) << run.out;
+}
+
+TEST(Zimg, InfoShowsSizeDepthAndEncoding) {
+  struct Case {
+    std::string path;
+    std::string line;
+  };
+  const Case cases[] = {
+      {CaptureBmp("capture.bmp"), "240x320 24-bit Uncompressed"},
+      {kCorpus + "pal8rle.bmp", "127x64 8-bit RLE8 compression"},
+      {kCorpus + "pal4rle.bmp", "127x64 4-bit RLE4 compression"},
+      {kCorpus + "pal1.bmp", "127x64 1-bit Uncompressed"},
+  };
+  for (const Case& c : cases) {
+    Run run = Zimg({"info", c.path});
+    EXPECT_EQ(run.status, 0) << c.path << ": " << run.out;
+    EXPECT_EQ(FirstLine(run.out), c.line) << c.path;
+  }
+  const std::string wbmp = Temp("small.wbmp");
+  std::ofstream(wbmp, std::ios::binary) << std::string("\0\0\x08\x02\xF0\x0F", 6);
+  Run run = Zimg({"info", wbmp});
+  EXPECT_EQ(FirstLine(run.out), "8x2 1-bit WAP Bitmap");
+}
+
+TEST(Zimg, ConvertKeepsEveryPixel) {
+  const std::string in = CaptureBmp("in.bmp");
+  const std::string out = Temp("out.bmp");
+  Run run = Zimg({"convert", in, out, "--quality", "80"});
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(Bytes(out), Bytes(in));
+
+  // A palette file becomes a BMP again, at its own depth.
+  const std::string pal = Temp("pal8.bmp");
+  run = Zimg({"convert", kCorpus + "pal8rle.bmp", pal});
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(FirstLine(Zimg({"info", pal}).out), "127x64 8-bit Uncompressed");
+}
+
+TEST(Zimg, FailuresExitWithOneAndTheErrorText) {
+  const std::string in = CaptureBmp("src.bmp");
+  const std::string png = Temp("picture.png");
+  std::filesystem::copy_file(in, png);
+  struct Case {
+    std::vector<std::string> args;
+    std::string text;
+  };
+  const std::string kUnsupported = "Save into the selected image format is not supported.\n";
+  const std::string kNotOpened = "The image file could not be opened.\n";
+  const Case cases[] = {
+      {{"convert", in, Temp("out.txt")}, kUnsupported},
+      {{"convert", in, Temp("out.wbmp")}, kUnsupported},
+      {{"convert", Temp("missing.bmp"), Temp("x.bmp")}, kNotOpened},
+      {{"convert", kCorpus + "pal8v4.bmp", Temp("v4.bmp")},
+       "Image data file corrupted or file has a unknown data format.\n"},
+      {{"convert", png, Temp("x.bmp")}, "Image file is corrupted or contain newer and not supported image version.\n"},
+      {{"info", Temp("missing.bmp")}, kNotOpened},
+      {{"info", png}, "Image file is corrupted or contain newer and not supported image version.\n"},
+  };
+  for (const Case& c : cases) {
+    Run run = Zimg(c.args);
+    EXPECT_EQ(run.status, 1) << c.args.back();
+    EXPECT_EQ(run.err, c.text) << c.args.back();
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_FALSE(std::filesystem::exists(Temp("out.txt")));
+  EXPECT_FALSE(std::filesystem::exists(Temp("out.wbmp")));
+}
+
+TEST(Zimg, WrongArgumentsShowTheUsage) {
+  const std::vector<std::string> cases[] = {{},
+                                            {"frobnicate"},
+                                            {"info"},
+                                            {"convert", "a.bmp"},
+                                            {"convert", "a.bmp", "b.bmp", "--quality", "101"},
+                                            {"convert", "a.bmp", "b.bmp", "--quality", "x"},
+                                            {"convert", "a.bmp", "b.bmp", "--speed", "3"}};
+  for (const auto& args : cases) {
+    Run run = Zimg(args);
+    EXPECT_EQ(run.status, 1) << args.size();
+    EXPECT_EQ(run.err.rfind("usage: zimg", 0), 0u) << run.err;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+// zimg info FILE: size, depth and encoding as stored, without decoding.
+#include <cstdio>
+
+#include "imaging/core/image.h"
+#include "imaging/formats/img_format_registry.h"
+#include "imaging/formats/img_format_table.h"
+#include "platform/kernel/files.h"
+#include "platform/kernel/text.h"
+#include "tools/zimg/zimg.h"
+
+int ShowInfo(const std::string& file) {
+  const std::u16string path = DevicePathOf(file);
+  if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return Fail(IMGERR_OPEN_FAILED);
+  if (FindFormat(GetFormatTable(), path.c_str(), 0) == nullptr) return Fail(IMGERR_NEWER_VERSION);
+  Image image;
+  ImgBits info;
+  info.Reset();
+  if (!image.ReadInfo(path.c_str(), &info, nullptr)) return Fail(IMGERR_CORRUPT);
+  std::printf("%dx%d %d-bit %s\n", info.origWidth, info.origHeight, info.origBitCount,
+              z::Utf8FromWide(info.encoding).c_str());
+  if (info.frameCount > 1) std::printf("%d frames\n", info.frameCount);
+  return 0;
+}
