@@ -9,6 +9,7 @@
 #include "imaging/codecs/bmp_rle.h"
 #include "imaging/codecs/le_bytes.h"
 #include "imaging/codecs/row_scaler.h"
+#include "platform/kernel/text.h"
 
 namespace {
 
@@ -66,20 +67,8 @@ INT ClampedPosition(INT base, std::int64_t offset) {
 }
 
 bool EndsWithWbmp(LPCWSTR name) {
-  if (!name) return false;
-  LPCWSTR dot = nullptr;
-  for (LPCWSTR p = name; *p; ++p) {
-    if (*p == u'.') dot = p;
-  }
-  if (!dot) return false;
-  const char16_t* want = u"wbmp";
-  LPCWSTR e = dot + 1;
-  for (; *want; ++want, ++e) {
-    char16_t c = *e;
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-    if (c != *want) return false;
-  }
-  return *e == 0;
+  LPCWSTR dot = name ? StrRChrW(name, nullptr, u'.') : nullptr;
+  return dot && lstrcmpiW(dot + 1, u"wbmp") == 0;
 }
 
 }  // namespace

@@ -10,12 +10,6 @@ ModuleHolder::~ModuleHolder() {
 
 namespace {
 
-// Through void (*)(), the type that stands for any function.
-template <typename Proc>
-Proc Entry(HMODULE module, LPCWSTR name) {
-  return reinterpret_cast<Proc>(reinterpret_cast<void (*)()>(GetProcAddressW(module, name)));
-}
-
 // A module is trusted with nothing: a fault in its version entry is a wrong version.
 int GuardedVersion(ZGetVersionProc getVersion) {
   int version = 0;
@@ -32,16 +26,16 @@ bool LoadPlugin(ImgPlugin* plugin, LPCWSTR path, MemAlloc* allocator) {
   plugin->module = LoadLibraryW(plugin->path);
   if (!plugin->module) return false;
 
-  auto getVersion = Entry<ZGetVersionProc>(plugin->module, u"ZGetVersion");
+  auto getVersion = FindEntry<ZGetVersionProc>(plugin->module, u"ZGetVersion");
   if (!getVersion || GuardedVersion(getVersion) != ZIMG_PLUGIN_VERSION) return false;
 
-  plugin->createVideoDemux = Entry<ZCreateVideoDemuxProc>(plugin->module, u"ZCreateVideoDemux");
-  plugin->createVideoCodec = Entry<ZCreateVideoCodecProc>(plugin->module, u"ZCreateVideoCodec");
-  plugin->createOutput = Entry<ZCreateOutputProc>(plugin->module, u"ZCreateOutput");
-  plugin->createVideoFormat = Entry<ZCreateVideoFormatProc>(plugin->module, u"ZCreateVideoFormat");
-  plugin->createImgLoader = Entry<ZCreateImgLoaderProc>(plugin->module, u"ZCreateImgLoader");
-  plugin->abortLoading = Entry<ZAbortLoadingProc>(plugin->module, u"ZAbortLoading");
-  plugin->setMemAlloc = Entry<ZSetMemAllocProc>(plugin->module, u"ZSetMemAlloc");
+  plugin->createVideoDemux = FindEntry<ZCreateVideoDemuxProc>(plugin->module, u"ZCreateVideoDemux");
+  plugin->createVideoCodec = FindEntry<ZCreateVideoCodecProc>(plugin->module, u"ZCreateVideoCodec");
+  plugin->createOutput = FindEntry<ZCreateOutputProc>(plugin->module, u"ZCreateOutput");
+  plugin->createVideoFormat = FindEntry<ZCreateVideoFormatProc>(plugin->module, u"ZCreateVideoFormat");
+  plugin->createImgLoader = FindEntry<ZCreateImgLoaderProc>(plugin->module, u"ZCreateImgLoader");
+  plugin->abortLoading = FindEntry<ZAbortLoadingProc>(plugin->module, u"ZAbortLoading");
+  plugin->setMemAlloc = FindEntry<ZSetMemAllocProc>(plugin->module, u"ZSetMemAlloc");
   if (!plugin->createImgLoader || !plugin->abortLoading || !plugin->setMemAlloc) {
     plugin->createImgLoader = nullptr;
     return false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "imaging/formats/codec/plugin_exports.h"
+#include "platform/kernel/modules.h"
 #include "platform/kernel/types.h"
 
 // Frees the module it holds when it goes.
@@ -33,3 +34,10 @@ struct ImgPlugin : ModuleHolder {
 bool LoadPlugin(ImgPlugin* plugin, LPCWSTR path, MemAlloc* allocator);
 // Frees the module and forgets its entries; the path stays.
 void UnloadPlugin(ImgPlugin* plugin);
+
+// An export of a loaded module as the function type it is declared with
+// (through void (*)(), the type that stands for any function); null if missing.
+template <typename Proc>
+Proc FindEntry(HMODULE module, LPCWSTR name) {
+  return reinterpret_cast<Proc>(reinterpret_cast<void (*)()>(GetProcAddressW(module, name)));
+}

@@ -48,6 +48,7 @@ struct NativeWindowDesc {
   bool topmost = false;
   bool toolWindow = false;
   bool dialog = false;
+  bool raise = false;  // ConfigureNativeWindow: bring it to the top of its layer now
 };
 
 // What the display knows of any native window, ours or another process's.

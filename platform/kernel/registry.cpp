@@ -17,6 +17,9 @@ using registry::Value;
 
 namespace {
 
+// The standard DELETE right, one of the rights that may delete a sub-key.
+constexpr REGSAM kDeleteRight = 0x00010000;
+
 std::mutex& RegistryLock() {
   static std::mutex lock;
   return lock;
@@ -126,7 +129,7 @@ LONG RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) {
   if (!lpSubKey) return ERROR_INVALID_PARAMETER;
   std::lock_guard guard(RegistryLock());
   OpenKey parent;
-  LONG error = UseKey(hKey, KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_DELETE, &parent);
+  LONG error = UseKey(hKey, KEY_SET_VALUE | KEY_CREATE_SUB_KEY | kDeleteRight, &parent);
   if (error != ERROR_SUCCESS) return error;
   const registry::PathParts parts = SplitPath(lpSubKey);
   if (parts.empty() && registry::IsRoot(hKey)) return ERROR_ACCESS_DENIED;

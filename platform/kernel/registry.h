@@ -43,14 +43,14 @@ constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 // Access rights of a key handle. Queries need KEY_QUERY_VALUE, value writes
 // and deletions KEY_SET_VALUE, creating a missing sub-key KEY_CREATE_SUB_KEY,
 // enumerating sub-keys KEY_ENUMERATE_SUB_KEYS; deleting a sub-key needs
-// KEY_SET_VALUE, KEY_CREATE_SUB_KEY or DELETE on its parent. A refused call
-// gives ERROR_ACCESS_DENIED.
+// KEY_SET_VALUE, KEY_CREATE_SUB_KEY or the standard DELETE right (0x10000,
+// part of KEY_ALL_ACCESS) on its parent. A refused call gives
+// ERROR_ACCESS_DENIED.
 constexpr REGSAM KEY_QUERY_VALUE = 0x0001;
 constexpr REGSAM KEY_SET_VALUE = 0x0002;
 constexpr REGSAM KEY_CREATE_SUB_KEY = 0x0004;
 constexpr REGSAM KEY_ENUMERATE_SUB_KEYS = 0x0008;
 constexpr REGSAM KEY_NOTIFY = 0x0010;
-constexpr REGSAM KEY_DELETE = 0x00010000;  // the standard DELETE right
 constexpr REGSAM KEY_READ = 0x20019;
 constexpr REGSAM KEY_WRITE = 0x20006;
 constexpr REGSAM KEY_ALL_ACCESS = 0xF003F;

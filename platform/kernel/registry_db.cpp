@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <pwd.h>
@@ -49,21 +50,27 @@ constexpr const char* kSchema =
     "  UPDATE keys SET written = " Z_NOW_FILETIME " WHERE id = OLD.key; END;"
     "PRAGMA user_version = 1;";
 
-constexpr const char* kSqlText[static_cast<int>(Sql::kCount)] = {
-    "BEGIN IMMEDIATE",
-    "COMMIT",
-    "ROLLBACK",
-    "SELECT id FROM keys WHERE parent = ?1 AND fold = ?2",
-    "INSERT INTO keys(parent, name, fold, written) VALUES (?1, ?2, ?3, " Z_NOW_FILETIME ")",
-    "SELECT 1 FROM keys WHERE id = ?1",
-    "DELETE FROM keys WHERE id = ?1",
-    "SELECT type, data FROM vals WHERE key = ?1 AND fold = ?2",
-    "INSERT INTO vals(key, name, fold, type, data) VALUES (?1, ?2, ?3, ?4, ?5)"
-    "  ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data",
-    "DELETE FROM vals WHERE key = ?1 AND fold = ?2",
-    "SELECT name, written FROM keys WHERE parent = ?1 ORDER BY fold LIMIT 1 OFFSET ?2",
-    "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY fold LIMIT 1 OFFSET ?2",
-};
+const char* SqlText(Sql sql) {
+  switch (sql) {
+    case Sql::kBegin: return "BEGIN IMMEDIATE";
+    case Sql::kCommit: return "COMMIT";
+    case Sql::kRollback: return "ROLLBACK";
+    case Sql::kFindChild: return "SELECT id FROM keys WHERE parent = ?1 AND fold = ?2";
+    case Sql::kInsertKey:
+      return "INSERT INTO keys(parent, name, fold, written) VALUES (?1, ?2, ?3, " Z_NOW_FILETIME ")";
+    case Sql::kKeyExists: return "SELECT 1 FROM keys WHERE id = ?1";
+    case Sql::kDeleteKey: return "DELETE FROM keys WHERE id = ?1";
+    case Sql::kGetValue: return "SELECT type, data FROM vals WHERE key = ?1 AND fold = ?2";
+    case Sql::kSetValue:
+      return "INSERT INTO vals(key, name, fold, type, data) VALUES (?1, ?2, ?3, ?4, ?5)"
+             "  ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data";
+    case Sql::kDeleteValue: return "DELETE FROM vals WHERE key = ?1 AND fold = ?2";
+    case Sql::kSubKeyAt: return "SELECT name, written FROM keys WHERE parent = ?1 ORDER BY fold LIMIT 1 OFFSET ?2";
+    case Sql::kValueAt: return "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY fold LIMIT 1 OFFSET ?2";
+    case Sql::kCount: break;
+  }
+  return "";
+}
 
 #undef Z_NOW_FILETIME
 
@@ -114,6 +121,17 @@ std::string DatabasePath() {
 
 int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
+// Two processes readying a new file at once can each hold a read lock and
+// want the write lock (to switch to WAL, to create the tables); SQLite then
+// fails one of them at once rather than wait, so the step is tried again.
+template <typename Step>
+int Retrying(Step step) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+  int rc;
+  while ((rc = step()) == SQLITE_BUSY && std::chrono::steady_clock::now() < deadline) sqlite3_sleep(5);
+  return rc;
+}
+
 int CreateSchema(sqlite3* db) {
   int rc = Exec(db, "BEGIN IMMEDIATE");
   if (rc != SQLITE_OK) return rc;
@@ -132,15 +150,18 @@ int Open(Database& d, const std::string& path) {
   int rc = sqlite3_open_v2(path.c_str(), &d.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc == SQLITE_OK) {
     sqlite3_busy_timeout(d.db, kBusyTimeoutMs);
-    rc = Exec(d.db,
-              "PRAGMA encoding = 'UTF-16le';"
-              "PRAGMA journal_mode = WAL;"
-              "PRAGMA synchronous = FULL;"
-              "PRAGMA foreign_keys = ON;");
+    rc = Retrying([&] {
+      return Exec(d.db,
+                  "PRAGMA encoding = 'UTF-16le';"
+                  "PRAGMA journal_mode = WAL;"
+                  "PRAGMA synchronous = FULL;"
+                  "PRAGMA foreign_keys = ON;");
+    });
   }
-  if (rc == SQLITE_OK) rc = CreateSchema(d.db);
+  if (rc == SQLITE_OK) rc = Retrying([&] { return CreateSchema(d.db); });
   for (int i = 0; rc == SQLITE_OK && i < static_cast<int>(Sql::kCount); ++i) {
-    rc = sqlite3_prepare_v3(d.db, kSqlText[i], -1, SQLITE_PREPARE_PERSISTENT, &d.statements[i], nullptr);
+    rc = sqlite3_prepare_v3(d.db, SqlText(static_cast<Sql>(i)), -1, SQLITE_PREPARE_PERSISTENT, &d.statements[i],
+                            nullptr);
   }
   if (rc != SQLITE_OK) d.Close();
   return rc;

@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -17,9 +18,10 @@ struct Table {
   std::size_t count;
 };
 
+// Each module's tables (one per resource script compiled into it).
 struct Tables {
   std::mutex lock;
-  std::map<HMODULE, Table> modules;
+  std::map<HMODULE, std::vector<Table>> modules;
 };
 
 Tables& AllTables() {
@@ -27,13 +29,11 @@ Tables& AllTables() {
   return *tables;
 }
 
-bool TableOf(HMODULE module, Table* out) {
+std::vector<Table> TablesOf(HMODULE module) {
   Tables& tables = AllTables();
   std::lock_guard guard(tables.lock);
   auto it = tables.modules.find(module ? module : GetModuleHandleW(nullptr));
-  if (it == tables.modules.end()) return false;
-  *out = it->second;
-  return true;
+  return it == tables.modules.end() ? std::vector<Table>() : it->second;
 }
 
 // A name or type as asked: a number (given as such or as "#123") or a string.
@@ -54,11 +54,9 @@ bool Matches(const Key& key, WORD id, LPCWSTR text) {
 }
 
 const z::ResourceEntry* EntryOf(HMODULE module, HRSRC resource) {
-  Table table;
   auto* entry = reinterpret_cast<const z::ResourceEntry*>(resource);
-  if (resource && TableOf(module, &table) && entry >= table.entries &&
-      entry < table.entries + table.count) {
-    return entry;
+  for (const Table& table : TablesOf(module)) {
+    if (entry >= table.entries && entry < table.entries + table.count) return entry;
   }
   SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
   return nullptr;
@@ -71,31 +69,38 @@ namespace z {
 void RegisterModuleResources(const void* address, const ResourceEntry* entries, std::size_t count) {
   Tables& tables = AllTables();
   std::lock_guard guard(tables.lock);
-  tables.modules[ModuleFromAddress(address)] = Table{entries, count};
+  tables.modules[ModuleFromAddress(address)].push_back(Table{entries, count});
 }
 
-void UnregisterModuleResources(const void* address) {
+void UnregisterModuleResources(const ResourceEntry* entries) {
   Tables& tables = AllTables();
   std::lock_guard guard(tables.lock);
-  tables.modules.erase(ModuleFromAddress(address));
+  auto it = tables.modules.find(ModuleFromAddress(entries));
+  if (it == tables.modules.end()) return;
+  std::erase_if(it->second, [entries](const Table& t) { return t.entries == entries; });
+  if (it->second.empty()) tables.modules.erase(it);
 }
 
 }  // namespace z
 
 HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type) {
-  Table table;
-  if (!name || !type || !TableOf(module, &table)) {
+  std::vector<Table> tables = TablesOf(module);
+  if (!name || !type || tables.empty()) {
     SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
     return nullptr;
   }
   Key typeKey = KeyOf(type);
   Key nameKey = KeyOf(name);
   bool typeFound = false;
-  for (std::size_t i = 0; i < table.count; ++i) {
-    const z::ResourceEntry& e = table.entries[i];
-    if (!Matches(typeKey, e.typeId, e.typeName)) continue;
-    typeFound = true;
-    if (Matches(nameKey, e.nameId, e.name)) return reinterpret_cast<HRSRC>(const_cast<z::ResourceEntry*>(&e));
+  for (const Table& table : tables) {
+    for (std::size_t i = 0; i < table.count; ++i) {
+      const z::ResourceEntry& e = table.entries[i];
+      if (!Matches(typeKey, e.typeId, e.typeName)) continue;
+      typeFound = true;
+      if (Matches(nameKey, e.nameId, e.name)) {
+        return reinterpret_cast<HRSRC>(const_cast<z::ResourceEntry*>(&e));
+      }
+    }
   }
   SetLastError(typeFound ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_TYPE_NOT_FOUND);
   return nullptr;

@@ -73,8 +73,8 @@ struct ResourceEntry {
 };
 
 // Called by the generated code when its module is loaded and unloaded;
-// address is any address inside that module.
+// address is any address inside that module (the entries themselves).
 void RegisterModuleResources(const void* address, const ResourceEntry* entries, std::size_t count);
-void UnregisterModuleResources(const void* address);
+void UnregisterModuleResources(const ResourceEntry* entries);
 
 }  // namespace z

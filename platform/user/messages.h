@@ -36,6 +36,9 @@ constexpr UINT WM_GETFONT = 0x0031;
 constexpr UINT WM_WINDOWPOSCHANGING = 0x0046;
 constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
 constexpr UINT WM_NOTIFY = 0x004E;
+// DefWindowProcW turns an F1 key-down into WM_HELP and passes WM_HELP from a
+// child to its parent, so window procedures hand the keys they do not use
+// to DefWindowProcW.
 constexpr UINT WM_HELP = 0x0053;
 constexpr UINT WM_CONTEXTMENU = 0x007B;
 constexpr UINT WM_STYLECHANGING = 0x007C;
@@ -112,6 +115,10 @@ constexpr WPARAM MK_MBUTTON = 0x0010;
 // WM_SETICON / WM_GETICON first argument.
 constexpr WPARAM ICON_SMALL = 0;
 constexpr WPARAM ICON_BIG = 1;
+
+// WM_MOUSEACTIVATE answers.
+constexpr LRESULT MA_ACTIVATE = 1;
+constexpr LRESULT MA_NOACTIVATE = 3;
 
 // WM_SYSCOMMAND first argument.
 constexpr WPARAM SC_CLOSE = 0xF060;

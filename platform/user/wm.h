@@ -36,7 +36,7 @@ struct BackingStore {
   int width = 0;
   int height = 0;
   RECT dirty{};  // drawn, not yet presented (store coordinates)
-  bool presentedOnce = false;
+  std::vector<HDC> liveDCs;  // contexts drawing on it, retargeted when it is resized
   display::PixelBuffer Buffer() {
     return {reinterpret_cast<BYTE*>(pixels.data()), static_cast<std::ptrdiff_t>(width) * 4, width, height,
             display::PixelLayout::Bgrx32};
@@ -104,6 +104,11 @@ POINT ClientOrigin(const Window* w);
 RECT VisibleInTopLevel(const Window* w);
 // True when w and all its ancestors are visible (lock held).
 bool ReallyVisible(const Window* w);
+// The window under a screen point: the topmost visible top-level window and
+// its deepest visible child there (a disabled child gives its parent).
+Window* WindowAtScreenPoint(POINT p);
+// The same inside one window, for a point in its client coordinates.
+Window* ChildAtPoint(Window* w, POINT clientPoint);
 
 // Calls the window's procedure without the lock (0 when it is gone).
 LRESULT CallProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

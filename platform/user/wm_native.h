@@ -8,8 +8,9 @@ namespace z::user {
 
 // Makes the native window and the backing store of a new top-level window.
 void CreateNativeFor(Window* w, LPCWSTR title);
-// Applies the window's title, bounds, owner and stacking to its native window.
-void ConfigureNative(Window* w);
+// Applies the window's title, bounds, owner and stacking to its native
+// window; with raise it also goes to the top of its layer.
+void ConfigureNative(Window* w, bool raise = true);
 // Sizes the backing store to the client area, keeping what it held.
 void ResizeStore(Window* w);
 // Shows the part of the store drawn since the last time.

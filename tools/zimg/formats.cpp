@@ -4,6 +4,7 @@
 
 #include "imaging/formats/img_format_registry.h"
 #include "imaging/formats/img_format_table.h"
+#include "imaging/formats/img_plugin.h"
 #include "platform/kernel/text.h"
 #include "tools/zimg/zimg.h"
 
@@ -35,10 +36,10 @@ std::string Module(const ImgPlugin* plugin) {
 }  // namespace
 
 int ListFormats() {
+  GetRegistry()->Scan();
   ImgFormatTable* table = GetFormatTable();
-  const int count = FormatCount(table);
-  for (int i = 0; i < count; ++i) {
-    const ImgFormatInfo* format = FormatAt(table, i);
+  for (int i = 0; i < table->Count(); ++i) {
+    const ImgFormatInfo* format = &table->At(i);
     std::printf("%-8s %-24s %-10s %s\n", z::Utf8FromWide(format->name).c_str(),
                 Extensions(format->extensions).c_str(), Capabilities(format->caps), Module(format->plugin).c_str());
   }

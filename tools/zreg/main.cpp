@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -20,7 +21,7 @@ constexpr const char* kUsage =
     "  delete KEY [NAME]                 delete a value, or KEY with everything below it\n"
     "  export [KEY]                      text dump of KEY (default: everything)\n"
     "KEY is HKLM\\..., HKCU\\... or HKCR\\... (or HKEY_LOCAL_MACHINE\\... etc.).\n"
-    "--registry FILE uses that database instead of the user's own.\n";
+    "--registry FILE uses that database instead of the user's own (only set creates it).\n";
 
 struct Arguments {
   std::vector<std::string> words;  // the command and its operands
@@ -72,31 +73,59 @@ bool ParseDword(const std::string& text, DWORD* value) {
   return true;
 }
 
+// Each command and how many operands it takes.
+struct Shape {
+  const char* command;
+  size_t fewest, most;
+};
+constexpr Shape kShapes[] = {{"list", 1, 1}, {"get", 2, 2}, {"set", 2, 2}, {"delete", 1, 2}, {"export", 0, 1}};
+
+// Empty when the command and its operand count are right, else the complaint.
+std::string CheckShape(const std::string& command, size_t operands) {
+  for (const Shape& shape : kShapes) {
+    if (command != shape.command) continue;
+    return operands >= shape.fewest && operands <= shape.most ? "" : "wrong use of " + command;
+  }
+  return "unknown command " + command;
+}
+
+// --registry FILE: only set makes a new database; for the other commands a
+// missing file is a typing error.
+bool UseDatabase(const Arguments& args) {
+  if (!args.registry) return true;
+  if (args.words[0] != "set" && access(args.registry->c_str(), F_OK) != 0) {
+    std::fprintf(stderr, "zreg: %s: no such registry database\n", args.registry->c_str());
+    return false;
+  }
+  ZRegSetDatabasePath(args.registry->c_str());
+  return true;
+}
+
 int Run(const Arguments& args) {
   const auto& w = args.words;
-  const std::string command = w.empty() ? "" : w[0];
-  const size_t operands = w.empty() ? 0 : w.size() - 1;
+  if (w.empty()) return UsageError("no command given");
+  const std::string& command = w[0];
+  const size_t operands = w.size() - 1;
+  if (const std::string complaint = CheckShape(command, operands); !complaint.empty()) return UsageError(complaint);
   if ((args.dword || args.string) && command != "set") return UsageError("--dword and --string go with set");
-
+  if (command == "set" && args.dword.has_value() == args.string.has_value()) {
+    return UsageError("set needs --dword N or --string TEXT");
+  }
+  DWORD number = 0;
+  if (args.dword && !ParseDword(*args.dword, &number)) {
+    return UsageError("--dword needs a number from 0 to 4294967295 (decimal or 0x...)");
+  }
   zreg::KeyName key;
   if (operands >= 1 && !zreg::ParseKeyName(w[1], &key)) {
     return UsageError("unknown root in \"" + w[1] + "\" (use HKLM, HKCU or HKCR)");
   }
-  if (command == "list" && operands == 1) return zreg::List(key);
-  if (command == "get" && operands == 2) return zreg::Get(key, w[2]);
-  if (command == "delete" && operands == 1) return zreg::DeleteKey(key);
-  if (command == "delete" && operands == 2) return zreg::DeleteValue(key, w[2]);
-  if (command == "export" && operands <= 1) return zreg::Export(operands == 1 ? &key : nullptr);
-  if (command == "set" && operands == 2) {
-    if (args.dword.has_value() == args.string.has_value()) return UsageError("set needs --dword N or --string TEXT");
-    if (args.string) return zreg::SetString(key, w[2], *args.string);
-    DWORD value = 0;
-    if (!ParseDword(*args.dword, &value)) {
-      return UsageError("--dword needs a number from 0 to 4294967295 (decimal or 0x...)");
-    }
-    return zreg::SetDword(key, w[2], value);
-  }
-  return UsageError(command.empty() ? "no command given" : "wrong use of " + command);
+  if (!UseDatabase(args)) return 1;
+
+  if (command == "list") return zreg::List(key);
+  if (command == "get") return zreg::Get(key, w[2]);
+  if (command == "delete") return operands == 1 ? zreg::DeleteKey(key) : zreg::DeleteValue(key, w[2]);
+  if (command == "export") return zreg::Export(operands == 1 ? &key : nullptr);
+  return args.string ? zreg::SetString(key, w[2], *args.string) : zreg::SetDword(key, w[2], number);
 }
 
 }  // namespace
@@ -109,6 +138,5 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  if (args.registry) ZRegSetDatabasePath(args.registry->c_str());
   return Run(args);
 }

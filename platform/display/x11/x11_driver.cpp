@@ -1,8 +1,10 @@
 // The X11 back end: the connection, the error handler and the driver table.
 #include <atomic>
 
-#include "platform/display/x11/x11_display.h"
+// The driver interface comes before Xlib, whose macros (Expose, FocusIn...)
+// would rename its enumerators.
 #include "platform/display/x11/x11_screen.h"
+#include "platform/display/x11/x11_display.h"
 
 namespace z::display::x11 {
 

@@ -5,6 +5,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/user/controls/control_draw.h"
+#include "platform/kernel/text.h"
 #include "platform/user/controls/control_window.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/controls/register_classes.h"
@@ -60,7 +61,7 @@ Kind Button::KindOf() const {
 
 bool Button::Inside(LPARAM point) const {
   RECT client;
-  GetClientRect(Handle(), &client);
+  GetClientRect(Hwnd(), &client);
   return PtInRect(&client, POINT{GET_X_LPARAM(point), GET_Y_LPARAM(point)}) != 0;
 }
 
@@ -74,7 +75,7 @@ void Button::SetCheck(WPARAM state) {
     // The checked radio button of a group is the one Tab reaches.
     const DWORD style = Style();
     const DWORD tab = next ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP);
-    if (tab != style) SetWindowLongW(Handle(), GWL_STYLE, static_cast<LONG_PTR>(tab));
+    if (tab != style) SetWindowLongW(Hwnd(), GWL_STYLE, static_cast<LONG_PTR>(tab));
   }
   if (next == check_) return;
   check_ = next;
@@ -88,8 +89,8 @@ void Button::SetPushed(bool pushed) {
 }
 
 void Button::UncheckGroupSiblings() {
-  HWND parent = GetParent(Handle());
-  for (HWND item = GetNextDlgGroupItem(parent, Handle(), FALSE); item && item != Handle();
+  HWND parent = GetParent(Hwnd());
+  for (HWND item = GetNextDlgGroupItem(parent, Hwnd(), FALSE); item && item != Hwnd();
        item = GetNextDlgGroupItem(parent, item, FALSE)) {
     WCHAR name[16];
     if (GetClassNameW(item, name, 16) && lstrcmpiW(name, WC_BUTTONW) == 0 &&
@@ -134,7 +135,7 @@ LRESULT Button::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case BM_SETSTATE: SetPushed(wParam != 0); return 0;
     case BM_SETSTYLE: {
       const DWORD style = (Style() & ~BS_TYPEMASK) | (static_cast<DWORD>(wParam) & BS_TYPEMASK);
-      SetWindowLongW(Handle(), GWL_STYLE, static_cast<LONG_PTR>(style));
+      SetWindowLongW(Hwnd(), GWL_STYLE, static_cast<LONG_PTR>(style));
       if (LOWORD(static_cast<DWORD_PTR>(lParam))) Redraw();
       return 0;
     }
@@ -144,8 +145,8 @@ LRESULT Button::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       if (!clickable) return 0;
-      SetFocus(Handle());
-      SetCapture(Handle());
+      SetFocus(Hwnd());
+      SetCapture(Hwnd());
       tracking_ = true;
       SetPushed(true);
       return 0;
@@ -162,7 +163,7 @@ LRESULT Button::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_CAPTURECHANGED:
-      if (tracking_ && reinterpret_cast<HWND>(lParam) != Handle()) {
+      if (tracking_ && reinterpret_cast<HWND>(lParam) != Hwnd()) {
         tracking_ = false;
         SetPushed(false);
       }
@@ -203,7 +204,7 @@ LRESULT Button::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void Button::Paint() {
-  PaintScope paint(Handle(), Font());
+  PaintScope paint(Hwnd(), Font());
   HDC dc = paint.Dc();
   const RECT& r = paint.Client();
   switch (KindOf()) {
@@ -235,7 +236,7 @@ UINT VerticalAlign(DWORD style) {
 // focus rectangle goes round the text.
 void Button::DrawLabel(HDC dc, RECT r, UINT format, bool focusFrame) {
   WCHAR text[512];
-  const int length = GetWindowTextW(Handle(), text, 512);
+  const int length = GetWindowTextW(Hwnd(), text, 512);
   if (!Enabled()) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
   const bool multiline = (Style() & BS_MULTILINE) != 0;
   format |= multiline ? DT_WORDBREAK : DT_SINGLELINE;
@@ -277,7 +278,7 @@ void Button::PaintPush(HDC dc, RECT r) {
 }
 
 void Button::PaintCheck(HDC dc, const RECT& r, bool radio) {
-  HBRUSH back = AskControlColors(Handle(), NotifyTarget(), dc, WM_CTLCOLORSTATIC, COLOR_BTNFACE, COLOR_BTNTEXT);
+  HBRUSH back = AskControlColors(Hwnd(), NotifyTarget(), dc, WM_CTLCOLORSTATIC, COLOR_BTNFACE, COLOR_BTNTEXT);
   FillRect(dc, &r, back);
   const int w = LineWidth();
   const int size = std::min<int>(13 * w, r.bottom - r.top);
@@ -308,12 +309,12 @@ void Button::PaintCheck(HDC dc, const RECT& r, bool radio) {
 }
 
 void Button::PaintGroup(HDC dc, const RECT& r) {
-  HBRUSH back = AskControlColors(Handle(), NotifyTarget(), dc, WM_CTLCOLORSTATIC, COLOR_BTNFACE, COLOR_BTNTEXT);
+  HBRUSH back = AskControlColors(Hwnd(), NotifyTarget(), dc, WM_CTLCOLORSTATIC, COLOR_BTNFACE, COLOR_BTNTEXT);
   const int textHeight = FontHeight(dc);
   RECT frame = MakeRect(r.left, r.top + textHeight / 2, r.right, r.bottom);
   DrawBevel(dc, frame, Bevel::Etched);
   WCHAR text[256];
-  const int length = GetWindowTextW(Handle(), text, 256);
+  const int length = GetWindowTextW(Hwnd(), text, 256);
   if (length <= 0) return;
   const int indent = 8 * LineWidth();
   RECT caption = MakeRect(r.left + indent, r.top, r.right - indent, r.top + textHeight);

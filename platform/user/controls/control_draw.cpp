@@ -6,6 +6,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/user/queue.h"
 #include "platform/user/window.h"
+#include "platform/user/window_pos.h"
 
 namespace z::controls {
 

@@ -18,7 +18,7 @@ class ControlWindow {
   ControlWindow(const ControlWindow&) = delete;
   ControlWindow& operator=(const ControlWindow&) = delete;
 
-  HWND Handle() const { return hwnd_; }
+  HWND Hwnd() const { return hwnd_; }
 
  protected:
   DWORD Style() const { return static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE)); }

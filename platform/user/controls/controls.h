@@ -9,6 +9,7 @@
 #include "platform/user/controls/common_controls.h"
 #include "platform/user/controls/edit.h"
 #include "platform/user/controls/listbox.h"
+#include "platform/user/controls/scroll_codes.h"
 #include "platform/user/controls/static_control.h"
 #include "platform/user/controls/trackbar.h"
 #include "platform/user/controls/updown.h"

@@ -29,6 +29,9 @@ class Edit : public ControlWindow {
 
  private:
   bool ReadOnly() const { return (Style() & ES_READONLY) != 0; }
+  // The combo box this edit box is part of, if any.
+  HWND ParentCombo() const;
+  LRESULT DialogCode(const MSG* msg) const;
   // The box inside the border where text is drawn.
   RECT TextArea() const;
   int Padding() const { return 2 * LineWidth(); }
@@ -66,11 +69,28 @@ class Edit : public ControlWindow {
   bool password_set_ = false;
 };
 
+HWND Edit::ParentCombo() const {
+  HWND parent = GetParent(Hwnd());
+  WCHAR name[16];
+  const bool combo = parent && GetClassNameW(parent, name, 16) && lstrcmpiW(name, WC_COMBOBOXW) == 0;
+  return combo ? parent : nullptr;
+}
+
+LRESULT Edit::DialogCode(const MSG* msg) const {
+  LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+  // The open list of the combo box takes Enter and Escape.
+  if (msg && msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) {
+    HWND combo = ParentCombo();
+    if (combo && SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0)) code |= DLGC_WANTMESSAGE;
+  }
+  return code;
+}
+
 RECT Edit::TextArea() const {
   RECT r;
-  GetClientRect(Handle(), &r);
+  GetClientRect(Hwnd(), &r);
   const int w = LineWidth();
-  if (GetWindowLongW(Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE) r = Deflate(r, 2 * w, 2 * w);
+  if (GetWindowLongW(Hwnd(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE) r = Deflate(r, 2 * w, 2 * w);
   else if (Style() & WS_BORDER) r = Deflate(r, w, w);
   return r;
 }
@@ -83,11 +103,11 @@ std::u16string Edit::DisplayText() const {
 
 const TextLayout& Edit::Layout() {
   if (!layout_valid_) {
-    HDC dc = GetDC(Handle());
+    HDC dc = GetDC(Hwnd());
     HGDIOBJ old = SelectObject(dc, Font());
     layout_.Measure(dc, DisplayText());
     SelectObject(dc, old);
-    ReleaseDC(Handle(), dc);
+    ReleaseDC(Hwnd(), dc);
     layout_valid_ = true;
   }
   return layout_;
@@ -120,7 +140,7 @@ void Edit::ScrollToCaret() {
 
 void Edit::ShowCaretNow() {
   caret_shown_ = focused_;
-  if (focused_) SetTimer(Handle(), kBlinkTimer, kBlinkMs, nullptr);
+  if (focused_) SetTimer(Hwnd(), kBlinkTimer, kBlinkMs, nullptr);
   ScrollToCaret();
   Redraw();
 }
@@ -202,15 +222,12 @@ void Edit::Key(UINT key) {
     case VK_DOWN:
     case VK_F4:
     case VK_PRIOR:
-    case VK_NEXT: {
+    case VK_NEXT:
+    case VK_RETURN:
+    case VK_ESCAPE:
       // Inside a combo box these work its list.
-      HWND parent = GetParent(Handle());
-      WCHAR name[16];
-      if (parent && GetClassNameW(parent, name, 16) && lstrcmpiW(name, WC_COMBOBOXW) == 0) {
-        SendMessageW(parent, WM_KEYDOWN, key, 0);
-      }
+      if (HWND combo = ParentCombo()) SendMessageW(combo, WM_KEYDOWN, key, 0);
       break;
-    }
     default: break;
   }
 }
@@ -257,7 +274,7 @@ void Edit::Focus(bool gained) {
     NotifyCommand(EN_SETFOCUS);
     return;
   }
-  KillTimer(Handle(), kBlinkTimer);
+  KillTimer(Hwnd(), kBlinkTimer);
   caret_shown_ = false;
   if (tracking_) ReleaseCapture();
   tracking_ = false;
@@ -272,7 +289,7 @@ LRESULT Edit::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     return result;
   }
   switch (msg) {
-    case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    case WM_GETDLGCODE: return DialogCode(reinterpret_cast<const MSG*>(lParam));
     case WM_CREATE: {
       const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
       if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) SetText(cs->lpszName);
@@ -304,7 +321,7 @@ LRESULT Edit::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_GETLIMITTEXT: return text_.Limit();
     case EM_SETREADONLY: {
       const DWORD style = wParam ? (Style() | ES_READONLY) : (Style() & ~ES_READONLY);
-      SetWindowLongW(Handle(), GWL_STYLE, static_cast<LONG_PTR>(style));
+      SetWindowLongW(Hwnd(), GWL_STYLE, static_cast<LONG_PTR>(style));
       Redraw();
       return TRUE;
     }
@@ -322,10 +339,10 @@ LRESULT Edit::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CHAR: Type(static_cast<WCHAR>(wParam)); return 0;
     case WM_KEYDOWN: Key(static_cast<UINT>(wParam)); return 0;
     case WM_LBUTTONDOWN: {
-      if (GetFocus() != Handle()) SetFocus(Handle());
+      if (GetFocus() != Hwnd()) SetFocus(Hwnd());
       if (!Alive()) return 0;
       Move(HitTest(GET_X_LPARAM(lParam)), (wParam & MK_SHIFT) != 0);
-      SetCapture(Handle());
+      SetCapture(Hwnd());
       tracking_ = true;
       return 0;
     }
@@ -345,7 +362,7 @@ LRESULT Edit::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_CAPTURECHANGED:
-      if (reinterpret_cast<HWND>(lParam) != Handle()) tracking_ = false;
+      if (reinterpret_cast<HWND>(lParam) != Hwnd()) tracking_ = false;
       return 0;
     case WM_SETFOCUS: Focus(true); return 0;
     case WM_KILLFOCUS: Focus(false); return 0;
@@ -369,15 +386,15 @@ LRESULT Edit::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void Edit::Paint() {
-  PaintScope paint(Handle(), Font());
+  PaintScope paint(Hwnd(), Font());
   HDC dc = paint.Dc();
   const RECT& client = paint.Client();
   const bool plain = ReadOnly() || !Enabled();
-  HBRUSH back = plain ? AskControlColors(Handle(), NotifyTarget(), dc, WM_CTLCOLORSTATIC, COLOR_BTNFACE, COLOR_WINDOWTEXT)
-                      : AskControlColors(Handle(), NotifyTarget(), dc, WM_CTLCOLOREDIT, COLOR_WINDOW, COLOR_WINDOWTEXT);
+  HBRUSH back = plain ? AskControlColors(Hwnd(), NotifyTarget(), dc, WM_CTLCOLORSTATIC, COLOR_BTNFACE, COLOR_WINDOWTEXT)
+                      : AskControlColors(Hwnd(), NotifyTarget(), dc, WM_CTLCOLOREDIT, COLOR_WINDOW, COLOR_WINDOWTEXT);
   if (!Enabled()) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
   FillRect(dc, &client, back);
-  if (GetWindowLongW(Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE) DrawBevel(dc, client, Bevel::Sunken);
+  if (GetWindowLongW(Hwnd(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE) DrawBevel(dc, client, Bevel::Sunken);
   else if (Style() & WS_BORDER) DrawFrame(dc, client, COLOR_BTNSHADOW);
 
   const RECT area = TextArea();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/text.h"
 #include "platform/user/controls/combo_list.h"
 #include "platform/user/controls/control_draw.h"
 #include "platform/user/controls/control_window.h"
@@ -75,19 +76,19 @@ class ListBox : public ControlWindow {
 
 int ListBox::ItemHeight() {
   if (item_height_ > 0) return item_height_;
-  HDC dc = GetDC(Handle());
+  HDC dc = GetDC(Hwnd());
   HGDIOBJ old = SelectObject(dc, Font());
   const int height = FontHeight(dc) + 2 * LineWidth();
   SelectObject(dc, old);
-  ReleaseDC(Handle(), dc);
+  ReleaseDC(Hwnd(), dc);
   return height;
 }
 
 RECT ListBox::Frame() const {
   RECT r;
-  GetClientRect(Handle(), &r);
+  GetClientRect(Hwnd(), &r);
   const int w = LineWidth();
-  if (GetWindowLongW(Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE) return Deflate(r, 2 * w, 2 * w);
+  if (GetWindowLongW(Hwnd(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE) return Deflate(r, 2 * w, 2 * w);
   if (InCombo() || (Style() & WS_BORDER)) return Deflate(r, w, w);
   return r;
 }
@@ -216,14 +217,14 @@ void ListBox::ScrollStep(ScrollBarPart::Part part) {
 
 void ListBox::MouseDown(POINT point, bool doubleClick) {
   RECT client;
-  GetClientRect(Handle(), &client);
+  GetClientRect(Hwnd(), &client);
   if (InCombo() && !PtInRect(&client, point)) {
     // A press outside the open list closes it without a pick.
     SendMessageW(combo_, kComboListDone, static_cast<WPARAM>(-1), 0);
     return;
   }
   awaiting_release_ = false;
-  if (!InCombo() && GetFocus() != Handle()) SetFocus(Handle());
+  if (!InCombo() && GetFocus() != Hwnd()) SetFocus(Hwnd());
   if (!Alive()) return;
   if (ScrollBarShown()) {
     UpdateScrollBar();
@@ -235,16 +236,16 @@ void ListBox::MouseDown(POINT point, bool doubleClick) {
       tracking_ = Tracking::Scroll;
       pressed_ = part;
       ScrollStep(part);
-      SetTimer(Handle(), kRepeatTimer, kRepeatDelayMs, nullptr);
+      SetTimer(Hwnd(), kRepeatTimer, kRepeatDelayMs, nullptr);
       Redraw();
     }
     if (part != ScrollBarPart::Part::None) {
-      if (GetCapture() != Handle()) SetCapture(Handle());
+      if (GetCapture() != Hwnd()) SetCapture(Hwnd());
       return;
     }
   }
   tracking_ = Tracking::Select;
-  if (GetCapture() != Handle()) SetCapture(Handle());
+  if (GetCapture() != Hwnd()) SetCapture(Hwnd());
   const int row = RowAt(point);
   Choose(row, !InCombo());
   if (doubleClick && Notifies() && items_.Valid(row)) NotifyCommand(LBN_DBLCLK);
@@ -269,7 +270,7 @@ void ListBox::MouseMove(POINT point) {
 }
 
 void ListBox::EndTracking() {
-  KillTimer(Handle(), kRepeatTimer);
+  KillTimer(Hwnd(), kRepeatTimer);
   tracking_ = Tracking::None;
   pressed_ = ScrollBarPart::Part::None;
   Redraw();
@@ -279,7 +280,7 @@ void ListBox::MouseUp(POINT point) {
   const Tracking was = tracking_;
   EndTracking();
   if (!InCombo()) {
-    if (GetCapture() == Handle()) ReleaseCapture();
+    if (GetCapture() == Hwnd()) ReleaseCapture();
     return;
   }
   // In a combo box the list keeps the capture until it closes.
@@ -304,7 +305,7 @@ LRESULT ListBox::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE: {
       const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
       WCHAR name[16];
-      if (GetClassNameW(Handle(), name, 16) && lstrcmpiW(name, kComboListClass) == 0 && cs) {
+      if (GetClassNameW(Hwnd(), name, 16) && lstrcmpiW(name, kComboListClass) == 0 && cs) {
         combo_ = static_cast<HWND>(cs->lpCreateParams);
         SetNotifyTarget(combo_);
       }
@@ -376,13 +377,13 @@ LRESULT ListBox::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       if (wParam == kRepeatTimer && tracking_ == Tracking::Scroll) {
         ScrollStep(pressed_);
-        SetTimer(Handle(), kRepeatTimer, kRepeatMs, nullptr);
+        SetTimer(Hwnd(), kRepeatTimer, kRepeatMs, nullptr);
       }
       return 0;
     case WM_CAPTURECHANGED:
-      if (reinterpret_cast<HWND>(lParam) == Handle()) return 0;
+      if (reinterpret_cast<HWND>(lParam) == Hwnd()) return 0;
       if (tracking_ != Tracking::None) EndTracking();
-      if (InCombo() && IsWindowVisible(Handle())) SendMessageW(combo_, kComboListDone, static_cast<WPARAM>(-1), 0);
+      if (InCombo() && IsWindowVisible(Hwnd())) SendMessageW(combo_, kComboListDone, static_cast<WPARAM>(-1), 0);
       return 0;
     case WM_SETFOCUS:
       focused_ = true;
@@ -406,13 +407,13 @@ LRESULT ListBox::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void ListBox::Paint() {
-  PaintScope paint(Handle(), Font());
+  PaintScope paint(Hwnd(), Font());
   HDC dc = paint.Dc();
   const RECT& client = paint.Client();
-  HBRUSH back = AskControlColors(Handle(), NotifyTarget(), dc, WM_CTLCOLORLISTBOX, COLOR_WINDOW, COLOR_WINDOWTEXT);
+  HBRUSH back = AskControlColors(Hwnd(), NotifyTarget(), dc, WM_CTLCOLORLISTBOX, COLOR_WINDOW, COLOR_WINDOWTEXT);
   const COLORREF text = Enabled() ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
   FillRect(dc, &client, back);
-  if (GetWindowLongW(Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE) DrawBevel(dc, client, Bevel::Sunken);
+  if (GetWindowLongW(Hwnd(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE) DrawBevel(dc, client, Bevel::Sunken);
   else if (InCombo()) DrawFrame(dc, client, COLOR_WINDOWFRAME);
   else if (Style() & WS_BORDER) DrawFrame(dc, client, COLOR_BTNSHADOW);
 

@@ -74,10 +74,10 @@ LRESULT Static::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void Static::Paint() {
-  PaintScope paint(Handle(), Font());
+  PaintScope paint(Hwnd(), Font());
   HDC dc = paint.Dc();
   RECT r = paint.Client();
-  HBRUSH back = AskControlColors(Handle(), NotifyTarget(), dc, WM_CTLCOLORSTATIC, COLOR_BTNFACE, COLOR_BTNTEXT);
+  HBRUSH back = AskControlColors(Hwnd(), NotifyTarget(), dc, WM_CTLCOLORSTATIC, COLOR_BTNFACE, COLOR_BTNTEXT);
   switch (Type()) {
     case SS_BLACKRECT: FillSysColor(dc, r, COLOR_WINDOWFRAME); return;
     case SS_GRAYRECT: FillSysColor(dc, r, COLOR_BTNSHADOW); return;
@@ -98,7 +98,7 @@ void Static::Paint() {
 
 void Static::PaintText(HDC dc, const RECT& r) {
   WCHAR text[1024];
-  const int length = GetWindowTextW(Handle(), text, 1024);
+  const int length = GetWindowTextW(Hwnd(), text, 1024);
   if (length <= 0) return;
   const DWORD style = Style();
   UINT format = DT_EXPANDTABS;

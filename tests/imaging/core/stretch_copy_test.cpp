@@ -1,5 +1,6 @@
 #include "imaging/core/base/stretch_copy.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include "imaging/core/image.h"

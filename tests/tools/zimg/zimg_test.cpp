@@ -16,15 +16,15 @@ const std::string kZimg = std::string(ZERKO_BIN_DIR) + "/zimg";
 const std::string kCorpus = std::string(ZERKO_TESTDATA_DIR) + "/bmp/bmpsuite/g/";
 
 // zimg's exit status and what it printed.
-struct Run {
+struct Outcome {
   int status = -1;
   std::string out;
   std::string err;
 };
 
-Run Zimg(std::vector<std::string> args) {
+Outcome Zimg(std::vector<std::string> args) {
   args.insert(args.begin(), kZimg);
-  Run run;
+  Outcome run;
   run.out = z::test::CaptureCommand(args, &run.status, &run.err);
   return run;
 }
@@ -52,7 +52,7 @@ std::string Bytes(const std::string& path) {
 }
 
 TEST(Zimg, ListsTheBuiltInFormats) {
-  Run run = Zimg({"formats"});
+  Outcome run = Zimg({"formats"});
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("BMP      2bp,bmp                  read/write built-in\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("WBMP     wbmp                     read       built-in\n"), std::string::npos) << run.out;
@@ -70,20 +70,21 @@ TEST(Zimg, InfoShowsSizeDepthAndEncoding) {
       {kCorpus + "pal1.bmp", "127x64 1-bit Uncompressed"},
   };
   for (const Case& c : cases) {
-    Run run = Zimg({"info", c.path});
+    Outcome run = Zimg({"info", c.path});
     EXPECT_EQ(run.status, 0) << c.path << ": " << run.out;
     EXPECT_EQ(FirstLine(run.out), c.line) << c.path;
   }
   const std::string wbmp = Temp("small.wbmp");
-  std::ofstream(wbmp, std::ios::binary) << std::string("\0\0\x08\x02\xF0\x0F", 6);
-  Run run = Zimg({"info", wbmp});
+  // 8 x 2 pixels; the codec wants at least 14 bytes.
+  std::ofstream(wbmp, std::ios::binary) << std::string("\0\0\x08\x02\xF0\x0F", 6) + std::string(8, '\0');
+  Outcome run = Zimg({"info", wbmp});
   EXPECT_EQ(FirstLine(run.out), "8x2 1-bit WAP Bitmap");
 }
 
 TEST(Zimg, ConvertKeepsEveryPixel) {
   const std::string in = CaptureBmp("in.bmp");
   const std::string out = Temp("out.bmp");
-  Run run = Zimg({"convert", in, out, "--quality", "80"});
+  Outcome run = Zimg({"convert", in, out, "--quality", "80"});
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(Bytes(out), Bytes(in));
 
@@ -115,7 +116,7 @@ TEST(Zimg, FailuresExitWithOneAndTheErrorText) {
       {{"info", png}, "Image file is corrupted or contain newer and not supported image version.\n"},
   };
   for (const Case& c : cases) {
-    Run run = Zimg(c.args);
+    Outcome run = Zimg(c.args);
     EXPECT_EQ(run.status, 1) << c.args.back();
     EXPECT_EQ(run.err, c.text) << c.args.back();
     EXPECT_EQ(run.out, "");
@@ -133,7 +134,7 @@ TEST(Zimg, WrongArgumentsShowTheUsage) {
                                             {"convert", "a.bmp", "b.bmp", "--quality", "x"},
                                             {"convert", "a.bmp", "b.bmp", "--speed", "3"}};
   for (const auto& args : cases) {
-    Run run = Zimg(args);
+    Outcome run = Zimg(args);
     EXPECT_EQ(run.status, 1) << args.size();
     EXPECT_EQ(run.err.rfind("usage: zimg", 0), 0u) << run.err;
   }

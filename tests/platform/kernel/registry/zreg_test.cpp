@@ -64,7 +64,7 @@ const Step kSession[] = {
 const Step kMisuse[] = {
     {{}, 1, "", "no command given"},
     {{"list"}, 1, "", "wrong use of list"},
-    {{"frobnicate", kCapture}, 1, "", "wrong use of frobnicate"},
+    {{"frobnicate", kCapture}, 1, "", "unknown command frobnicate"},
     {{"list", "HKXX\\Software"}, 1, "", "unknown root"},
     {{"set", kCapture, "AutoSave"}, 1, "", "--dword N or --string TEXT"},
     {{"set", kCapture, "AutoSave", "--dword", "1", "--string", "x"}, 1, "", "--dword N or --string TEXT"},
@@ -150,6 +150,18 @@ TEST_F(ZregTest, DefaultDatabaseIsTheUsersOwn) {
   EXPECT_EQ(GetDword(key, u"Mode", &value), ERROR_SUCCESS);
   EXPECT_EQ(value, 7u);
   RegCloseKey(key);
+}
+
+TEST(Zreg, OnlySetMakesANewDatabase) {
+  const std::string db = z::test::MakeTempDir("zreg") + "/new.sqlite3";
+  int status = -1;
+  std::string err;
+  z::test::CaptureCommand({kZreg, "--registry", db, "list", "HKLM"}, &status, &err);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(err.find("no such registry database"), std::string::npos) << err;
+  z::test::CaptureCommand({kZreg, "--registry", db, "set", "HKLM\\Software", "v", "--dword", "1"}, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(z::test::CaptureCommand({kZreg, "--registry", db, "get", "HKLM\\Software", "v"}, &status), "1\n");
 }
 
 TEST(Zreg, HelpGoesToStandardOutput) {

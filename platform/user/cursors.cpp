@@ -1,0 +1,79 @@
+// The platform's cursors. Each is a record whose address is its handle; the
+// display shows the matching host cursor over our windows.
+#include <atomic>
+#include <mutex>
+
+#include "platform/kernel/errors.h"
+#include "platform/user/cursors.h"
+#include "platform/user/wm.h"
+
+namespace z::user {
+
+namespace {
+
+struct CursorRecord {
+  WORD id;
+  display::CursorShape shape;
+};
+
+const CursorRecord kCursors[] = {
+    {32512, display::CursorShape::Arrow},   {32513, display::CursorShape::IBeam},
+    {32514, display::CursorShape::Wait},    {32515, display::CursorShape::Cross},
+    {32516, display::CursorShape::UpArrow}, {32646, display::CursorShape::SizeAll},
+    {32648, display::CursorShape::No},      {32649, display::CursorShape::Hand},
+    {32650, display::CursorShape::AppStarting}, {32651, display::CursorShape::Help},
+};
+
+HCURSOR HandleOf(const CursorRecord& r) { return reinterpret_cast<HCURSOR>(const_cast<CursorRecord*>(&r)); }
+
+const CursorRecord* RecordOf(HCURSOR cursor) {
+  for (const CursorRecord& r : kCursors) {
+    if (HandleOf(r) == cursor) return &r;
+  }
+  return nullptr;
+}
+
+std::mutex cursorLock;
+HCURSOR current = HandleOf(kCursors[0]);
+std::atomic<int> showCount{0};
+
+}  // namespace
+
+}  // namespace z::user
+
+using namespace z::user;
+
+HCURSOR LoadCursorW(HINSTANCE, LPCWSTR name) {
+  if (IS_INTRESOURCE(name)) {
+    const WORD id = static_cast<WORD>(reinterpret_cast<UINT_PTR>(name));
+    for (const CursorRecord& r : kCursors) {
+      if (r.id == id) return HandleOf(r);
+    }
+  }
+  // Cursor resources of modules are not kept on this platform.
+  SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+  return nullptr;
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+  // No cursor (or an unknown handle) shows the arrow: the pointer never vanishes.
+  const CursorRecord* record = RecordOf(cursor);
+  if (!record) record = &kCursors[0];
+  HCURSOR previous;
+  {
+    std::lock_guard<std::mutex> hold(cursorLock);
+    previous = current;
+    current = HandleOf(*record);
+    if (previous == current) return previous;
+  }
+  const display::Driver& driver = Display();
+  if (driver.SetNativeCursor) driver.SetNativeCursor(record->shape);
+  return previous;
+}
+
+HCURSOR GetCursor() {
+  std::lock_guard<std::mutex> hold(cursorLock);
+  return current;
+}
+
+int ShowCursor(BOOL show) { return show ? ++showCount : --showCount; }

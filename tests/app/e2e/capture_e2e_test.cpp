@@ -1,0 +1,268 @@
+// The capture tool end to end on a private X display: started as a child
+// process, driven with xdotool, its pictures compared with root-window
+// copies taken by ImageMagick.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "app/capture_settings.h"
+#include "platform/kernel/kernel.h"
+#include "shell/regkey.h"
+#include "tests/app/e2e/desktop.h"
+#include "tests/support/test_support.h"
+
+namespace {
+using namespace std::chrono_literals;
+using z::test::Desktop;
+using z::test::Tool;
+namespace fs = std::filesystem;
+
+constexpr char kCaptureTitle[] = "Dediruz Er!";
+constexpr char kQuestionTitle[] = "Zerko Screen Capture";
+// Places in the capture dialog (98 x 57 dialog units), as fractions.
+constexpr double kNowX = 73.0 / 98, kButtonY = 48.0 / 57;
+constexpr double kLaterX = 25.0 / 98;
+constexpr double kAutoSaveX = 7.0 / 98, kAutoSaveY = 35.0 / 57;
+
+class CaptureEndToEnd : public testing::Test {
+ protected:
+  static Desktop& Screen() {
+    static Desktop desktop;
+    return desktop;
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(Screen().Start()) << "Xvfb could not start";
+    RegKey(nullptr, HKEY_LOCAL_MACHINE).DeleteSubKey(kCaptureSettingsKey);
+    home = getenv("HOME");
+    captures = home + "/Documents/Captures";
+    fs::remove_all(home + "/Documents");
+    fs::create_directories(home + "/Documents");
+  }
+
+  void SetSetting(LPCWSTR name, LPCWSTR text) {
+    RegKey key(kCaptureSettingsKey, HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(key.Open(nullptr, true));
+    key.SetString(name, text);
+  }
+  void SetSetting(LPCWSTR name, DWORD value) {
+    RegKey key(kCaptureSettingsKey, HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(key.Open(nullptr, true));
+    key.SetDword(name, value);
+  }
+  std::u16string GetString(LPCWSTR name) {
+    RegKey key(kCaptureSettingsKey, HKEY_LOCAL_MACHINE);
+    WCHAR text[MAX_PATH] = {};
+    if (!key.Open(nullptr, false) || !key.GetString(name, text, MAX_PATH)) return u"<missing>";
+    return text;
+  }
+  bool HasDword(LPCWSTR name, DWORD* value) {
+    RegKey key(kCaptureSettingsKey, HKEY_LOCAL_MACHINE);
+    return key.Open(nullptr, false) && key.GetDword(name, value);
+  }
+
+  // Starts the tool and waits for its dialog.
+  std::string StartTool(Tool& tool, const std::vector<std::string>& args = {}, const std::string& path = "") {
+    EXPECT_TRUE(tool.Start(args, path));
+    return Screen().WaitForWindow(kCaptureTitle, 10s);
+  }
+
+  // Checks "Save automatically" and presses "Now".
+  void CaptureNowAutomatically(const std::string& dialog) {
+    Screen().ClickAt(dialog, kAutoSaveX, kAutoSaveY);
+    Screen().ClickAt(dialog, kNowX, kButtonY);
+  }
+
+  // Answers the question after a save: "No" keeps the picture closed.
+  void Answer(bool yes) {
+    const std::string box = Screen().WaitForWindow(kQuestionTitle, 10s);
+    ASSERT_FALSE(box.empty()) << "the question box did not appear";
+    Screen().Key(box, yes ? "y" : "n");
+  }
+
+  std::vector<std::string> Captures() {
+    std::vector<std::string> names;
+    if (!fs::exists(captures)) return names;
+    for (const auto& entry : fs::directory_iterator(captures)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  void RequireModule(const std::string& name) {
+    ASSERT_TRUE(fs::exists(z::test::BinDir() + "/" + name))
+        << z::test::BinDir() << "/" << name << " is missing: this test needs that codec plug-in";
+  }
+
+  std::string home, captures;
+};
+
+TEST_F(CaptureEndToEnd, AutoSaveWritesTheScreenWithoutTheDialogAsBmp) {
+  SetSetting(kLastFormatValue, u"bmp");
+  const std::string reference = Screen().ImportRoot(z::test::MakeTempDir("ref") + "/root.png");
+  Tool tool;
+  const std::string dialog = StartTool(tool);
+  ASSERT_FALSE(dialog.empty());
+  CaptureNowAutomatically(dialog);
+  Answer(false);
+  EXPECT_EQ(tool.Wait(10s), 0);
+  ASSERT_EQ(Captures(), std::vector<std::string>{"Screen001.bmp"});
+  EXPECT_EQ(z::test::DifferingPixels(reference, captures + "/Screen001.bmp"), 0);
+  EXPECT_EQ(GetString(kLastFolderValue), z::DevicePath(captures));
+  EXPECT_EQ(GetString(kLastFormatValue), u"bmp");
+  DWORD auto_save = 0;
+  EXPECT_TRUE(HasDword(kAutoSaveValue, &auto_save));
+  EXPECT_EQ(auto_save, 1u);
+}
+
+TEST_F(CaptureEndToEnd, AutoSaveWritesPngByDefaultAndNumbersTheNextRun) {
+  RequireModule("ZImgPng.dll");
+  const std::string reference = Screen().ImportRoot(z::test::MakeTempDir("ref") + "/root.png");
+  for (int run = 1; run <= 2; ++run) {
+    Tool tool;
+    const std::string dialog = StartTool(tool);
+    ASSERT_FALSE(dialog.empty());
+    if (run == 1) {
+      CaptureNowAutomatically(dialog);
+    } else {
+      Screen().ClickAt(dialog, kNowX, kButtonY);  // the box is restored checked
+    }
+    Answer(false);
+    EXPECT_EQ(tool.Wait(10s), 0);
+  }
+  ASSERT_EQ(Captures(), (std::vector<std::string>{"Screen001.png", "Screen002.png"}));
+  EXPECT_EQ(z::test::DifferingPixels(reference, captures + "/Screen001.png"), 0);
+  EXPECT_EQ(GetString(kLastFolderValue), z::DevicePath(captures));
+  EXPECT_EQ(GetString(kLastFormatValue), u"png");
+  DWORD quality = 0;
+  EXPECT_FALSE(HasDword(kLastQualityValue, &quality));  // stored for JPEG captures only
+}
+
+TEST_F(CaptureEndToEnd, AfterTenSecondsWaitsBeforeTheCopy) {
+  SetSetting(kLastFormatValue, u"bmp");
+  SetSetting(kAutoSaveValue, DWORD{1});
+  Tool tool;
+  const std::string dialog = StartTool(tool);
+  ASSERT_FALSE(dialog.empty());
+  const auto pressed = std::chrono::steady_clock::now();
+  Screen().ClickAt(dialog, kLaterX, kButtonY);
+  // The setting is written before the wait.
+  std::this_thread::sleep_for(1s);
+  DWORD auto_save = 0;
+  EXPECT_TRUE(HasDword(kAutoSaveValue, &auto_save));
+  ASSERT_FALSE(Screen().WaitForWindow(kQuestionTitle, 20s).empty());
+  const auto waited = std::chrono::steady_clock::now() - pressed;
+  EXPECT_GE(waited, 10s);
+  EXPECT_LE(waited, 13s);
+  Answer(false);
+  EXPECT_EQ(tool.Wait(10s), 0);
+  EXPECT_EQ(Captures(), std::vector<std::string>{"Screen001.bmp"});
+}
+
+TEST_F(CaptureEndToEnd, CancelEscapeAndCloseWriteAndCaptureNothing) {
+  const char* ways[] = {"cancel", "Escape", "close"};
+  for (const char* way : ways) {
+    SCOPED_TRACE(way);
+    Tool tool;
+    const std::string dialog = StartTool(tool);
+    ASSERT_FALSE(dialog.empty());
+    Screen().ClickAt(dialog, kAutoSaveX, kAutoSaveY);
+    if (std::string(way) == "Escape") {
+      Screen().Key(dialog, "Escape");
+    } else if (std::string(way) == "close") {
+      Screen().RequestClose(dialog);
+    } else {
+      Screen().Key(dialog, "Tab");  // from "Now" to "After 10s." to the box
+      Screen().ClickAt(dialog, kAutoSaveX, kAutoSaveY);
+      Screen().Key(dialog, "Escape");
+    }
+    EXPECT_EQ(tool.Wait(10s), 0);
+    DWORD auto_save = 0;
+    EXPECT_FALSE(HasDword(kAutoSaveValue, &auto_save));
+    EXPECT_TRUE(Captures().empty());
+  }
+}
+
+TEST_F(CaptureEndToEnd, SecondStartBringsTheFirstForwardAndEnds) {
+  Tool first;
+  const std::string dialog = StartTool(first);
+  ASSERT_FALSE(dialog.empty());
+  Tool second;
+  ASSERT_TRUE(second.Start());
+  EXPECT_EQ(second.Wait(10s), 0);
+  EXPECT_EQ(Screen().WaitForWindow(kCaptureTitle, 1s), dialog);  // still the only dialog
+  Screen().Key(dialog, "Escape");
+  EXPECT_EQ(first.Wait(10s), 0);
+}
+
+TEST_F(CaptureEndToEnd, UnwritableFolderReportsTheFailure) {
+  SetSetting(kLastFolderValue, u"\\sys");
+  SetSetting(kLastFormatValue, u"bmp");
+  SetSetting(kAutoSaveValue, DWORD{1});
+  Tool tool;
+  const std::string dialog = StartTool(tool);
+  ASSERT_FALSE(dialog.empty());
+  Screen().ClickAt(dialog, kNowX, kButtonY);
+  // The error box has the empty caption of string 778.
+  const std::string box = Screen().WaitForWindow("", 10s);
+  ASSERT_FALSE(box.empty());
+  Screen().Key(box, "Return");
+  EXPECT_EQ(tool.Wait(10s), 0);
+  EXPECT_EQ(GetString(kLastFolderValue), u"\\sys");  // stored before the write
+}
+
+TEST_F(CaptureEndToEnd, YesOpensThePictureThroughTheShell) {
+  SetSetting(kLastFormatValue, u"bmp");
+  SetSetting(kAutoSaveValue, DWORD{1});
+  const std::string bin = z::test::MakeTempDir("xdg");
+  const std::string record = bin + "/opened";
+  {
+    std::ofstream script(bin + "/xdg-open");
+    script << "#!/bin/sh\nprintf '%s\\n' \"$@\" > " << record << "\n";
+  }
+  fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
+  Tool tool;
+  const std::string dialog = StartTool(tool, {}, bin);
+  ASSERT_FALSE(dialog.empty());
+  Screen().ClickAt(dialog, kNowX, kButtonY);
+  Answer(true);
+  EXPECT_EQ(tool.Wait(10s), 0);
+  for (int i = 0; i < 100 && !fs::exists(record); ++i) std::this_thread::sleep_for(50ms);
+  std::ifstream opened(record);
+  std::string line;
+  std::getline(opened, line);
+  EXPECT_EQ(line, captures + "/Screen001.bmp");
+}
+
+TEST_F(CaptureEndToEnd, ReturnWindowComesForwardAfterCaptureAndAfterCancel) {
+  SetSetting(kLastFormatValue, u"bmp");
+  SetSetting(kAutoSaveValue, DWORD{1});
+  Tool clock("xclock");
+  ASSERT_TRUE(clock.Start({"-geometry", "120x120+20+20"}));
+  std::string clock_window;
+  for (int i = 0; i < 100 && clock_window.empty(); ++i) {
+    clock_window = z::test::CaptureCommand({"xdotool", "search", "--onlyvisible", "--class", "XClock"});
+    std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_FALSE(clock_window.empty());
+  clock_window = clock_window.substr(0, clock_window.find('
+'));
+  for (bool capture : {true, false}) {
+    SCOPED_TRACE(capture ? "capture" : "cancel");
+    Tool tool;
+    const std::string dialog = StartTool(tool, {"\\XClock"});
+    ASSERT_FALSE(dialog.empty());
+    if (capture) {
+      Screen().ClickAt(dialog, kNowX, kButtonY);
+      Answer(false);
+    } else {
+      Screen().Key(dialog, "Escape");
+    }
+    EXPECT_EQ(tool.Wait(10s), 0);
+    EXPECT_EQ(Screen().FocusedWindow(), clock_window);
+  }
+}
+
+}  // namespace

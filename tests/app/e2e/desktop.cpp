@@ -1,0 +1,174 @@
+#include "tests/app/e2e/desktop.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <X11/Xlib.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <thread>
+
+#include "tests/support/test_support.h"
+
+extern char** environ;
+
+namespace z::test {
+
+namespace {
+using namespace std::chrono_literals;
+
+std::string Trim(std::string s) {
+  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+  return s;
+}
+
+std::string Xdo(const std::vector<std::string>& args) {
+  std::vector<std::string> argv{"xdotool"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return Trim(CaptureCommand(argv));
+}
+}  // namespace
+
+std::string BinDir() { return ZERKO_BIN_DIR; }
+
+bool Desktop::Start() {
+  if (!display_.empty()) return true;
+  display_ = StartXvfb(1280, 1024, 24);
+  if (display_.empty()) return false;
+  // A sample desktop: bands of colour and noise, eight bits per channel.
+  const std::string pattern = TempRoot() + "/desktop.png";
+  if (RunCommand({"convert", "-size", "1280x1024", "gradient:#204080-#e0c040", "(", "-size", "1280x1024", "xc:",
+                  "-seed", "7", "+noise", "Random", "-channel", "G", "-separate", ")", "-compose", "overlay",
+                  "-composite", "-depth", "8", pattern}) != 0) {
+    return false;
+  }
+  return RunCommand({"display", "-window", "root", pattern}) == 0;
+}
+
+std::string Desktop::ImportRoot(const std::string& png) {
+  RunCommand({"import", "-window", "root", png});
+  return png;
+}
+
+std::string Desktop::WaitForWindow(const std::string& title, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  do {
+    const std::string found = Xdo({"search", "--onlyvisible", "--name", "^" + title + "$"});
+    if (!found.empty()) return found.substr(0, found.find('\n'));
+    std::this_thread::sleep_for(50ms);
+  } while (std::chrono::steady_clock::now() < end);
+  return "";
+}
+
+bool Desktop::WindowGone(const std::string& title, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  do {
+    if (Xdo({"search", "--onlyvisible", "--name", "^" + title + "$"}).empty()) return true;
+    std::this_thread::sleep_for(50ms);
+  } while (std::chrono::steady_clock::now() < end);
+  return false;
+}
+
+Geometry Desktop::GeometryOf(const std::string& window) {
+  std::istringstream lines(Xdo({"getwindowgeometry", "--shell", window}));
+  Geometry g;
+  std::string line;
+  while (std::getline(lines, line)) {
+    const auto eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = line.substr(0, eq);
+    const int value = std::atoi(line.c_str() + eq + 1);
+    if (key == "X") g.x = value;
+    if (key == "Y") g.y = value;
+    if (key == "WIDTH") g.width = value;
+    if (key == "HEIGHT") g.height = value;
+  }
+  return g;
+}
+
+void Desktop::ClickAt(const std::string& window, double fx, double fy) {
+  const Geometry g = GeometryOf(window);
+  const int x = g.x + static_cast<int>(g.width * fx);
+  const int y = g.y + static_cast<int>(g.height * fy);
+  Xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+  Xdo({"click", "1"});
+}
+
+void Desktop::Key(const std::string& window, const std::string& keys) {
+  Xdo({"windowfocus", "--sync", window});
+  Xdo({"key", "--clearmodifiers", keys});
+}
+
+void Desktop::Type(const std::string& window, const std::string& text) {
+  Xdo({"windowfocus", "--sync", window});
+  Xdo({"type", "--delay", "20", text});
+}
+
+std::string Desktop::FocusedWindow() { return Xdo({"getwindowfocus"}); }
+
+void Desktop::RequestClose(const std::string& window) {
+  Display* x = XOpenDisplay(display_.c_str());
+  if (!x) return;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = std::stoul(window);
+  event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(x, event.xclient.window, False, NoEventMask, &event);
+  XCloseDisplay(x);
+}
+
+Tool::Tool() : program_(BinDir() + "/zcapture") {}
+
+bool Tool::Start(const std::vector<std::string>& args, const std::string& extra_path) {
+  std::vector<std::string> argv{program_};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> ptrs;
+  for (auto& a : argv) ptrs.push_back(a.data());
+  ptrs.push_back(nullptr);
+  std::vector<std::string> env_strings;
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    if (!extra_path.empty() && entry.rfind("PATH=", 0) == 0) entry = "PATH=" + extra_path + ":" + entry.substr(5);
+    env_strings.push_back(entry);
+  }
+  std::vector<char*> env;
+  for (auto& e : env_strings) env.push_back(e.data());
+  env.push_back(nullptr);
+  return posix_spawnp(&pid_, ptrs[0], nullptr, nullptr, ptrs.data(), env.data()) == 0;
+}
+
+int Tool::Wait(std::chrono::milliseconds timeout) {
+  if (pid_ <= 0) return -1;
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  int status = 0;
+  while (std::chrono::steady_clock::now() < end) {
+    const pid_t done = waitpid(pid_, &status, WNOHANG);
+    if (done == pid_) {
+      pid_ = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  return -1;
+}
+
+Tool::~Tool() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+}
+
+long DifferingPixels(const std::string& a, const std::string& b) {
+  std::string error_output;
+  int status = 0;
+  CaptureCommand({"compare", "-metric", "AE", a, b, "null:"}, &status, &error_output);
+  if (status > 1 || error_output.empty()) return -1;
+  return std::atol(error_output.c_str());
+}
+
+}  // namespace z::test

@@ -1,0 +1,66 @@
+// A private X display for the end-to-end tests: Xvfb with a sample desktop,
+// the capture tool started as a child process, and xdotool to drive it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace z::test {
+
+struct Geometry {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+class Desktop {
+ public:
+  // Starts (once per process) Xvfb and paints the root window with a fixed
+  // pattern; false when the display cannot be had.
+  bool Start();
+  const std::string& display() const { return display_; }
+
+  // A root-window copy taken the way `import -window root` takes it.
+  std::string ImportRoot(const std::string& png);
+
+  // The first visible top-level window with exactly this title, waiting up
+  // to the time-out; "" when none appears.
+  std::string WaitForWindow(const std::string& title, std::chrono::milliseconds timeout);
+  bool WindowGone(const std::string& title, std::chrono::milliseconds timeout);
+  Geometry GeometryOf(const std::string& window);
+  // Clicks at a point given as fractions of the window's size.
+  void ClickAt(const std::string& window, double fx, double fy);
+  void Key(const std::string& window, const std::string& keys);
+  void Type(const std::string& window, const std::string& text);
+  std::string FocusedWindow();
+  // Asks the window to close as a window manager does (WM_DELETE_WINDOW).
+  void RequestClose(const std::string& window);
+
+ private:
+  std::string display_;
+};
+
+// A child process: the capture tool unless another program is named.
+class Tool {
+ public:
+  Tool();
+  explicit Tool(std::string program) : program_(std::move(program)) {}
+  // PATH gets extra_path in front (for a recording xdg-open).
+  bool Start(const std::vector<std::string>& args = {}, const std::string& extra_path = "");
+  // The exit status, or -1 when it did not end in time (it is then killed).
+  int Wait(std::chrono::milliseconds timeout);
+  ~Tool();
+
+ private:
+  std::string program_;
+  pid_t pid_ = -1;
+};
+
+// Pixels that differ between two pictures (ImageMagick's compare -metric AE).
+long DifferingPixels(const std::string& a, const std::string& b);
+
+// The program's folder (build/bin).
+std::string BinDir();
+
+}  // namespace z::test

@@ -1,0 +1,75 @@
+// Small BMP and WBMP files made byte by byte for the codec tests.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "tests/imaging/codecs/bmp_test_support.h"
+
+namespace z::test {
+
+struct BmpSpec {
+  int headerSize = 40;  // 12, 40, 64 or anything else
+  int width = 1;
+  int height = 1;
+  int bits = 24;
+  DWORD compression = 0;
+  std::vector<DWORD> colors;    // 0x00RRGGBB
+  int entryBytes = 4;           // 3 or 4 bytes per colour entry as stored
+  std::vector<DWORD> masks;     // stored right after the info header
+  Bytes pixels;                 // as stored in the file
+  bool fileHeader = true;
+  std::optional<DWORD> dataOffset;  // default: where the pixels are put
+  std::optional<DWORD> colorsUsed;  // default: colors.size()
+};
+
+inline void Put16(Bytes& b, std::size_t at, unsigned v) {
+  b[at] = static_cast<std::uint8_t>(v);
+  b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+inline void Put32(Bytes& b, std::size_t at, DWORD v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+inline Bytes MakeBmp(const BmpSpec& s) {
+  Bytes b(s.fileHeader ? 14 : 0, 0);
+  std::size_t info = b.size();
+  b.resize(info + s.headerSize, 0);
+  Put32(b, info, static_cast<DWORD>(s.headerSize));
+  if (s.headerSize == 12) {
+    Put16(b, info + 4, static_cast<unsigned>(s.width));
+    Put16(b, info + 6, static_cast<unsigned>(s.height));
+    Put16(b, info + 8, 1);
+    Put16(b, info + 10, static_cast<unsigned>(s.bits));
+  } else {
+    Put32(b, info + 4, static_cast<DWORD>(s.width));
+    Put32(b, info + 8, static_cast<DWORD>(s.height));
+    Put16(b, info + 12, 1);
+    Put16(b, info + 14, static_cast<unsigned>(s.bits));
+    Put32(b, info + 16, s.compression);
+    Put32(b, info + 32, s.colorsUsed.value_or(static_cast<DWORD>(s.colors.size())));
+  }
+  for (DWORD m : s.masks) {
+    b.resize(b.size() + 4);
+    Put32(b, b.size() - 4, m);
+  }
+  for (DWORD c : s.colors) {
+    b.push_back(static_cast<std::uint8_t>(c));
+    b.push_back(static_cast<std::uint8_t>(c >> 8));
+    b.push_back(static_cast<std::uint8_t>(c >> 16));
+    if (s.entryBytes == 4) b.push_back(0);
+  }
+  DWORD offset = s.dataOffset.value_or(static_cast<DWORD>(b.size()));
+  if (b.size() < offset) b.resize(offset, 0);
+  b.insert(b.end(), s.pixels.begin(), s.pixels.end());
+  if (s.fileHeader) {
+    b[0] = 'B';
+    b[1] = 'M';
+    Put32(b, 2, static_cast<DWORD>(b.size()));
+    Put32(b, 10, offset);
+  }
+  return b;
+}
+
+}  // namespace z::test
