@@ -11,7 +11,7 @@ HMODULE FileShell() {
 template <typename Fn>
 Fn Export(const char* name) {
   HMODULE module = FileShell();
-  return module ? reinterpret_cast<Fn>(GetProcAddress(module, name)) : nullptr;
+  return module ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
 }
 }  // namespace
 

@@ -1,7 +1,7 @@
 #include "app/save_as_dialog.h"
 
 #include "app/messages.h"
-#include "platform/shell/shell.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "shell/special_folders.h"
 
 #include "platform/kernel/kernel.h"
-#include "platform/shell/shell.h"
+#include "platform/shell/special_folders.h"
 
 namespace {
 struct Fallback {
@@ -48,7 +48,7 @@ BOOL GetSpecialFolder(int folder_id, LPWSTR buffer) {
   buffer[0] = 0;
   if (SHGetSpecialFolderPath(nullptr, buffer, folder_id, FALSE) && buffer[0]) return 1;
   buffer[0] = 0;
-  if (folder_id == CSIDL_NETWORK_FOLDER) {
+  if (folder_id == CSIDL_NETWORK) {
     lstrcpynW(buffer, GetNetworkFolderName(), MAX_PATH);
     return 1;
   }

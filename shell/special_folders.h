@@ -3,14 +3,7 @@
 #pragma once
 
 #include "platform/kernel/types.h"
-
-// Shell folder numbers that have a fallback.
-constexpr int CSIDL_PROGRAMS = 2;
-constexpr int CSIDL_PERSONAL = 5;
-constexpr int CSIDL_FAVORITES = 6;
-constexpr int CSIDL_STARTUP = 7;
-constexpr int CSIDL_STARTMENU = 11;
-constexpr int CSIDL_NETWORK_FOLDER = 18;
+#include "platform/shell/special_folders.h"
 
 // Fills the 260-character buffer; 0 (and "") for a folder the shell does not
 // know and that has no fallback.

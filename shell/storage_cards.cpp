@@ -3,7 +3,7 @@
 #include <new>
 
 #include "platform/kernel/kernel.h"
-#include "platform/shell/shell.h"
+#include "platform/shell/storage_cards.h"
 #include "shell/special_folders.h"
 
 namespace {

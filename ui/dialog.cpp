@@ -2,7 +2,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel.h"
-#include "platform/shell/shell.h"
+#include "platform/shell/sip.h"
 #include "platform/user/controls/controls.h"
 #include "ui/app_instance.h"
 #include "ui/dialog_font.h"
@@ -16,7 +16,8 @@ LRESULT dialog_notify_result = 0;
 
 constexpr UINT kMessage4 = 4;
 constexpr WORD kCloseCommand = 8;
-constexpr WPARAM kDisplayReset = SETTINGCHANGE_RESET;
+// The shell's notice that the display was reset, as after a rotation.
+constexpr WPARAM kDisplayReset = 0x3002;
 constexpr COLORREF kTitleColor = RGB(0, 0, 156);
 
 void SetDialogResult(HWND window, LRESULT value) { SetWindowLongW(window, DWL_MSGRESULT, value); }

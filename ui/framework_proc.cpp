@@ -1,6 +1,6 @@
 #include "ui/wnd.h"
 
-#include "platform/shell/shell.h"
+#include "platform/shell/sip.h"
 
 namespace {
 constexpr WPARAM kSipSettingCode = SPI_SETSIPINFO;

@@ -1,6 +1,7 @@
 #include "ui/sip.h"
 
-#include "platform/shell/shell.h"
+#include "platform/gdi/gdi.h"
+#include "platform/shell/sip.h"
 #include "platform/user/user.h"
 
 namespace {

@@ -167,7 +167,7 @@ int GetClassNameW(HWND hwnd, LPWSTR buffer, int maxCount) {
       name = w->cls->name;
     } else if (ForeignNative(hwnd)) {
       hold.unlock();
-      display::NativeWindowInfo info;
+      z::display::NativeWindowInfo info;
       if (Display().GetNativeWindowInfo(ForeignNative(hwnd), &info)) name = z::WideFromUtf8(info.className);
     } else {
       SetLastError(ERROR_INVALID_WINDOW_HANDLE);

@@ -13,15 +13,15 @@ namespace {
 
 struct CursorRecord {
   WORD id;
-  display::CursorShape shape;
+  z::display::CursorShape shape;
 };
 
 const CursorRecord kCursors[] = {
-    {32512, display::CursorShape::Arrow},   {32513, display::CursorShape::IBeam},
-    {32514, display::CursorShape::Wait},    {32515, display::CursorShape::Cross},
-    {32516, display::CursorShape::UpArrow}, {32646, display::CursorShape::SizeAll},
-    {32648, display::CursorShape::No},      {32649, display::CursorShape::Hand},
-    {32650, display::CursorShape::AppStarting}, {32651, display::CursorShape::Help},
+    {32512, z::display::CursorShape::Arrow},   {32513, z::display::CursorShape::IBeam},
+    {32514, z::display::CursorShape::Wait},    {32515, z::display::CursorShape::Cross},
+    {32516, z::display::CursorShape::UpArrow}, {32646, z::display::CursorShape::SizeAll},
+    {32648, z::display::CursorShape::No},      {32649, z::display::CursorShape::Hand},
+    {32650, z::display::CursorShape::AppStarting}, {32651, z::display::CursorShape::Help},
 };
 
 HCURSOR HandleOf(const CursorRecord& r) { return reinterpret_cast<HCURSOR>(const_cast<CursorRecord*>(&r)); }
@@ -66,7 +66,7 @@ HCURSOR SetCursor(HCURSOR cursor) {
     current = HandleOf(*record);
     if (previous == current) return previous;
   }
-  const display::Driver& driver = Display();
+  const z::display::Driver& driver = Display();
   if (driver.SetNativeCursor) driver.SetNativeCursor(record->shape);
   return previous;
 }

@@ -122,10 +122,10 @@ HWND GetActiveWindow() {
 }
 
 BOOL SetForegroundWindow(HWND hwnd) {
-  if (display::NativeWindow foreign = ForeignNative(hwnd)) {
+  if (z::display::NativeWindow foreign = ForeignNative(hwnd)) {
     return Display().ActivateNativeWindow(foreign) ? TRUE : FALSE;
   }
-  display::NativeWindow native = 0;
+  z::display::NativeWindow native = 0;
   std::shared_ptr<Queue> owner;
   bool mine = false;
   {
@@ -148,7 +148,7 @@ BOOL SetForegroundWindow(HWND hwnd) {
 }
 
 HWND GetForegroundWindow() {
-  const display::NativeWindow active = Display().GetActiveNativeWindow();
+  const z::display::NativeWindow active = Display().GetActiveNativeWindow();
   Guard hold(Lock());
   return HandleOfNative(active);
 }

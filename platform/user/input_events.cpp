@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/kernel/threads.h"
+#include "platform/user/paint.h"
 #include "platform/user/input.h"
 #include "platform/user/input_events.h"
 #include "platform/user/messages.h"
@@ -36,7 +37,7 @@ PointerState& Pointer() {
   return *state;
 }
 
-Window* TopOfNative(display::NativeWindow native) {
+Window* TopOfNative(z::display::NativeWindow native) {
   for (Window* w : TopLevels()) {
     if (w->native == native) return w;
   }
@@ -65,8 +66,8 @@ WPARAM MouseKeys(UINT modifiers) {
   if (async[VK_LBUTTON] & 0x80) keys |= MK_LBUTTON;
   if (async[VK_RBUTTON] & 0x80) keys |= MK_RBUTTON;
   if (async[VK_MBUTTON] & 0x80) keys |= MK_MBUTTON;
-  if (modifiers & display::kModShift) keys |= MK_SHIFT;
-  if (modifiers & display::kModControl) keys |= MK_CONTROL;
+  if (modifiers & z::display::kModShift) keys |= MK_SHIFT;
+  if (modifiers & z::display::kModControl) keys |= MK_CONTROL;
   return keys;
 }
 
@@ -111,12 +112,12 @@ void PostInput(Queue& q, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, 
   Enqueue(q, std::move(m));
 }
 
-void PointerEvent(Window* top, const display::Event& e) {
+void PointerEvent(Window* top, const z::display::Event& e) {
   PointerState& p = Pointer();
   const POINT screen{top->rect.left + e.x, top->rect.top + e.y};
   p.position = screen;
-  const bool down = e.kind == display::EventKind::ButtonDown;
-  if (e.kind == display::EventKind::ButtonDown || e.kind == display::EventKind::ButtonUp) {
+  const bool down = e.kind == z::display::EventKind::ButtonDown;
+  if (e.kind == z::display::EventKind::ButtonDown || e.kind == z::display::EventKind::ButtonUp) {
     BYTE& state = p.async[ButtonVk(e.button)];
     state = down ? (state | 0x80) : (state & ~0x80);
   }
@@ -131,13 +132,13 @@ void PointerEvent(Window* top, const display::Event& e) {
   const LPARAM where = MAKELPARAM(static_cast<WORD>(screen.x - origin.x), static_cast<WORD>(screen.y - origin.y));
   const HWND hwnd = target->handle, topHandle = top->handle;
   UINT message = WM_MOUSEMOVE;
-  if (e.kind == display::EventKind::Wheel) {
+  if (e.kind == z::display::EventKind::Wheel) {
     HWND focus = Inside(Find(q.focus), top) ? q.focus : topHandle;
     PostInput(q, focus, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<WORD>(MouseKeys(e.modifiers)), static_cast<WORD>(e.delta * 120)),
               MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
     return;
   }
-  if (e.kind != display::EventKind::MouseMove) {
+  if (e.kind != z::display::EventKind::MouseMove) {
     message = ButtonMessage(e.button, down);
     if (down) message = MaybeDoubleClick(target, message, screen);
   }
@@ -148,8 +149,8 @@ void PointerEvent(Window* top, const display::Event& e) {
   PostInput(q, hwnd, message, MouseKeys(e.modifiers), where);
 }
 
-void KeyEvent(Window* top, const display::Event& e) {
-  const bool down = e.kind == display::EventKind::KeyDown;
+void KeyEvent(Window* top, const z::display::Event& e) {
+  const bool down = e.kind == z::display::EventKind::KeyDown;
   BYTE& state = Pointer().async[e.vk & 0xFF];
   const bool wasDown = (state & 0x80) != 0;
   state = down ? (state | 0x80) : (state & ~0x80);
@@ -157,7 +158,7 @@ void KeyEvent(Window* top, const display::Event& e) {
   Window* focus = Find(q.focus);
   Window* target = Inside(focus, top) ? focus : top;
   if (Disabled(target)) return;
-  const bool alt = (e.modifiers & display::kModAlt) != 0 || e.vk == VK_MENU || e.vk == VK_F10;
+  const bool alt = (e.modifiers & z::display::kModAlt) != 0 || e.vk == VK_MENU || e.vk == VK_F10;
   const UINT message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
   DWORD flags = 1 | ((e.scanCode & 0xFF) << 16);
   if (alt) flags |= 1u << 29;
@@ -192,7 +193,7 @@ void Configure(Window* top, const RECT& bounds) {
 
 void HostFocus(Window* top, bool in) {
   const HWND hwnd = top->handle;
-  const display::NativeWindow native = top->native;
+  const z::display::NativeWindow native = top->native;
   PostTask(*top->queue, [hwnd, native, in] {
     // Focus events arrive late; only the state the host has now counts.
     const bool active = Display().GetActiveNativeWindow() == native;
@@ -203,24 +204,24 @@ void HostFocus(Window* top, bool in) {
 
 }  // namespace
 
-void HandleDisplayEvent(const display::Event& e) {
+void HandleDisplayEvent(const z::display::Event& e) {
   Guard hold(Lock());
   Window* top = TopOfNative(e.window);
   if (!top) return;
   switch (e.kind) {
-    case display::EventKind::Expose: Expose(top, e.area); break;
-    case display::EventKind::Configure: Configure(top, e.area); break;
-    case display::EventKind::Close:
+    case z::display::EventKind::Expose: Expose(top, e.area); break;
+    case z::display::EventKind::Configure: Configure(top, e.area); break;
+    case z::display::EventKind::Close:
       PostInput(*top->queue, top->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
       break;
-    case display::EventKind::FocusIn: HostFocus(top, true); break;
-    case display::EventKind::FocusOut: HostFocus(top, false); break;
-    case display::EventKind::MouseMove:
-    case display::EventKind::ButtonDown:
-    case display::EventKind::ButtonUp:
-    case display::EventKind::Wheel: PointerEvent(top, e); break;
-    case display::EventKind::KeyDown:
-    case display::EventKind::KeyUp: KeyEvent(top, e); break;
+    case z::display::EventKind::FocusIn: HostFocus(top, true); break;
+    case z::display::EventKind::FocusOut: HostFocus(top, false); break;
+    case z::display::EventKind::MouseMove:
+    case z::display::EventKind::ButtonDown:
+    case z::display::EventKind::ButtonUp:
+    case z::display::EventKind::Wheel: PointerEvent(top, e); break;
+    case z::display::EventKind::KeyDown:
+    case z::display::EventKind::KeyUp: KeyEvent(top, e); break;
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/kernel/errors.h"
 #include "platform/kernel/threads.h"
+#include "platform/kernel/sync.h"
 #include "platform/user/input_events.h"
 #include "platform/user/messages.h"
 #include "platform/user/wm_queue.h"

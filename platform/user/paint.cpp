@@ -57,8 +57,8 @@ HDC SurfaceContext(Window* w, const RECT* limit) {
     OffsetRect(&area, origin.x, origin.y);
     IntersectRect(&clip, &clip, &area);
   }
-  gdi::SurfaceTarget target{top->store->Buffer(), origin, clip};
-  HDC dc = gdi::CreateSurfaceDC(target, w->handle);
+  z::gdi::SurfaceTarget target{top->store->Buffer(), origin, clip};
+  HDC dc = z::gdi::CreateSurfaceDC(target, w->handle);
   if (dc) top->store->liveDCs.push_back(dc);
   return dc;
 }
@@ -66,8 +66,8 @@ HDC SurfaceContext(Window* w, const RECT* limit) {
 // Ends a window context: what it drew is shown (now, or when the top-level
 // window has no painting left to do).
 void FinishContext(HDC dc, bool presentNow) {
-  const RECT drawn = gdi::TakeDrawnRect(dc);
-  const HWND owner = gdi::SurfaceDCOwner(dc);
+  const RECT drawn = z::gdi::TakeDrawnRect(dc);
+  const HWND owner = z::gdi::SurfaceDCOwner(dc);
   {
     Guard hold(Lock());
     Window* w = Find(owner);
@@ -214,7 +214,7 @@ BOOL EndPaint(HWND, const PAINTSTRUCT* ps) {
 }
 
 HDC GetDC(HWND hwnd) {
-  if (!hwnd || hwnd == DesktopHandle()) return gdi::CreateScreenDC();
+  if (!hwnd || hwnd == DesktopHandle()) return z::gdi::CreateScreenDC();
   Guard hold(Lock());
   Window* w = FindOrFail(hwnd);
   return w ? SurfaceContext(w, nullptr) : nullptr;
@@ -224,7 +224,7 @@ HDC GetWindowDC(HWND hwnd) { return GetDC(hwnd); }
 
 int ReleaseDC(HWND, HDC dc) {
   if (!dc) return 0;
-  if (!gdi::SurfaceDCOwner(dc)) return DeleteDC(dc);
+  if (!z::gdi::SurfaceDCOwner(dc)) return DeleteDC(dc);
   FinishContext(dc, true);
   return 1;
 }

@@ -70,7 +70,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
   if (ForeignNative(hwnd)) return ShowForeign(hwnd, command);
   const bool show = Shows(command);
   bool was = false, topLevel = false, activatable = false;
-  display::NativeWindow native = 0;
+  z::display::NativeWindow native = 0;
   {
     Guard hold(Lock());
     Window* w = FindOrFail(hwnd);

@@ -12,8 +12,8 @@ namespace z::user {
 
 namespace {
 
-bool ForeignInfo(HWND hwnd, display::NativeWindowInfo* info) {
-  const display::NativeWindow native = ForeignNative(hwnd);
+bool ForeignInfo(HWND hwnd, z::display::NativeWindowInfo* info) {
+  const z::display::NativeWindow native = ForeignNative(hwnd);
   return native && Display().GetNativeWindowInfo(native, info);
 }
 
@@ -32,10 +32,10 @@ Window* Sibling(Window* w, UINT relation) {
 
 struct Collected {
   std::vector<HWND> ours;
-  std::vector<display::NativeWindow> foreign;
+  std::vector<z::display::NativeWindow> foreign;
 };
 
-void CollectForeign(display::NativeWindow native, void* context) {
+void CollectForeign(z::display::NativeWindow native, void* context) {
   auto* c = static_cast<Collected*>(context);
   Guard hold(Lock());
   if (!ForeignNative(HandleOfNative(native))) return;  // one of ours
@@ -49,7 +49,7 @@ Collected TopLevelWindows() {
     Guard hold(Lock());
     for (Window* w : TopLevels()) c.ours.push_back(w->handle);
   }
-  const display::Driver& driver = Display();
+  const z::display::Driver& driver = Display();
   if (driver.EnumNativeWindows) driver.EnumNativeWindows(&CollectForeign, &c);
   return c;
 }
@@ -67,9 +67,9 @@ bool OurWindowMatches(HWND hwnd, LPCWSTR className, LPCWSTR title) {
   return !title || w->text == title;
 }
 
-bool ForeignWindowMatches(display::NativeWindow native, LPCWSTR className, LPCWSTR title) {
+bool ForeignWindowMatches(z::display::NativeWindow native, LPCWSTR className, LPCWSTR title) {
   if (className && IS_INTRESOURCE(className)) return false;  // atoms are ours only
-  display::NativeWindowInfo info;
+  z::display::NativeWindowInfo info;
   if (!Display().GetNativeWindowInfo(native, &info)) return false;
   return SameText(z::WideFromUtf8(info.className), className) && (!title || z::WideFromUtf8(info.title) == title);
 }
@@ -93,7 +93,7 @@ BOOL IsWindow(HWND hwnd) {
     Guard hold(Lock());
     if (Find(hwnd)) return TRUE;
   }
-  display::NativeWindowInfo info;
+  z::display::NativeWindowInfo info;
   return ForeignInfo(hwnd, &info) ? TRUE : FALSE;
 }
 
@@ -102,7 +102,7 @@ BOOL IsWindowVisible(HWND hwnd) {
     Guard hold(Lock());
     if (Window* w = Find(hwnd)) return ReallyVisible(w) ? TRUE : FALSE;
   }
-  display::NativeWindowInfo info;
+  z::display::NativeWindowInfo info;
   return ForeignInfo(hwnd, &info) && info.visible ? TRUE : FALSE;
 }
 
@@ -212,7 +212,7 @@ DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId) {
       return w->threadId;
     }
   }
-  display::NativeWindowInfo info;
+  z::display::NativeWindowInfo info;
   if (!ForeignInfo(hwnd, &info)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     if (processId) *processId = 0;

@@ -10,8 +10,8 @@ using namespace z::user;
 namespace {
 
 bool ForeignTitle(HWND hwnd, std::u16string* title) {
-  const display::NativeWindow native = ForeignNative(hwnd);
-  display::NativeWindowInfo info;
+  const z::display::NativeWindow native = ForeignNative(hwnd);
+  z::display::NativeWindowInfo info;
   if (!native || !Display().GetNativeWindowInfo(native, &info)) return false;
   *title = z::WideFromUtf8(info.title);
   return true;

@@ -8,6 +8,7 @@
 #include "platform/kernel/text.h"
 #include "platform/user/input_events.h"
 #include "platform/user/rect.h"
+#include "platform/user/wm_dialog.h"
 
 namespace z::user {
 
@@ -37,6 +38,9 @@ void Unlink(std::vector<Window*>& list, Window* w) {
 }
 
 }  // namespace
+
+Window::Window() = default;
+Window::~Window() = default;
 
 std::mutex& Lock() {
   static std::mutex* lock = new std::mutex;
@@ -123,16 +127,16 @@ LRESULT CallProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return proc ? proc(hwnd, msg, wParam, lParam) : DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-HWND ForeignHandle(display::NativeWindow native) {
+HWND ForeignHandle(z::display::NativeWindow native) {
   return native ? reinterpret_cast<HWND>(kForeignTag | static_cast<UINT_PTR>(native)) : nullptr;
 }
 
-display::NativeWindow ForeignNative(HWND hwnd) {
+z::display::NativeWindow ForeignNative(HWND hwnd) {
   const UINT_PTR v = Key(hwnd);
-  return (v & kForeignTag) ? static_cast<display::NativeWindow>(v & ~kForeignTag) : 0;
+  return (v & kForeignTag) ? static_cast<z::display::NativeWindow>(v & ~kForeignTag) : 0;
 }
 
-HWND HandleOfNative(display::NativeWindow native) {
+HWND HandleOfNative(z::display::NativeWindow native) {
   if (!native) return nullptr;
   for (Window* w : State().topLevels) {
     if (w->native == native) return w->handle;
@@ -140,10 +144,10 @@ HWND HandleOfNative(display::NativeWindow native) {
   return ForeignHandle(native);
 }
 
-const display::Driver& Display() {
+const z::display::Driver& Display() {
   static std::mutex once;
-  static const display::Driver* withSink = nullptr;
-  const display::Driver& driver = display::CurrentDriver();
+  static const z::display::Driver* withSink = nullptr;
+  const z::display::Driver& driver = z::display::CurrentDriver();
   std::lock_guard<std::mutex> hold(once);
   if (withSink != &driver) {
     if (driver.SetEventSink) driver.SetEventSink(&HandleDisplayEvent);

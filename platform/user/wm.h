@@ -14,6 +14,7 @@
 
 #include "platform/display/driver.h"
 #include "platform/kernel/types.h"
+#include "platform/user/queue.h"
 #include "platform/user/window.h"
 
 namespace z::user {
@@ -71,6 +72,11 @@ struct Window {
   display::NativeWindow native = 0;
   std::unique_ptr<BackingStore> store;
   std::unique_ptr<DialogData> dialog;
+
+  Window();
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
 
   bool IsChild() const { return (style & WS_CHILD) != 0 && parent != nullptr; }
   int Width() const { return rect.right - rect.left; }

@@ -16,7 +16,7 @@ constexpr DWORD kFreshStoreColor = 0x00FFFFFF;
 struct Described {
   std::string title;
   std::string className;
-  display::NativeWindowDesc desc;
+  z::display::NativeWindowDesc desc;
 };
 
 Described Describe(const Window* w, const std::u16string& title) {
@@ -72,9 +72,9 @@ void ResizeStore(Window* w) {
   s.height = height;
   s.dirty = RECT{0, 0, width, height};
   for (HDC dc : s.liveDCs) {
-    Window* owner = Find(gdi::SurfaceDCOwner(dc));
+    Window* owner = Find(z::gdi::SurfaceDCOwner(dc));
     if (!owner) continue;
-    gdi::RetargetSurfaceDC(dc, gdi::SurfaceTarget{s.Buffer(), OriginIn(owner), VisibleInTopLevel(owner)});
+    z::gdi::RetargetSurfaceDC(dc, z::gdi::SurfaceTarget{s.Buffer(), OriginIn(owner), VisibleInTopLevel(owner)});
   }
 }
 

@@ -28,7 +28,7 @@ void FailPendingSends(Guard&, Queue& q) {
 
 // Windows of a thread that ends go with it; their procedures are not called
 // any more (the thread that would run them is gone).
-void DropWindowsOfThread(Queue& q, std::vector<display::NativeWindow>& natives) {
+void DropWindowsOfThread(Queue& q, std::vector<z::display::NativeWindow>& natives) {
   std::vector<Window*> doomed;
   for (Window* w : AllWindows()) {
     if (w->queue.get() == &q) doomed.push_back(w);
@@ -46,7 +46,7 @@ struct QueueBinding {
   std::shared_ptr<Queue> queue;
   ~QueueBinding() {
     if (!queue) return;
-    std::vector<display::NativeWindow> natives;
+    std::vector<z::display::NativeWindow> natives;
     {
       Guard hold(Lock());
       queue->alive = false;
@@ -58,7 +58,7 @@ struct QueueBinding {
       queue->event = nullptr;
     }
     if (!natives.empty()) {
-      const display::Driver& driver = Display();
+      const z::display::Driver& driver = Display();
       for (auto n : natives) driver.DestroyNativeWindow(n);
     }
   }

@@ -123,7 +123,9 @@ TEST_F(Save, SettingsStoredFromThePath) {
     EXPECT_EQ(GetString(kLastFormatValue), c.format);
     DWORD quality = 0;
     EXPECT_EQ(GetDword(kLastQualityValue, &quality), c.quality_stored);
-    if (c.quality_stored) EXPECT_EQ(quality, c.quality);
+    if (c.quality_stored) {
+      EXPECT_EQ(quality, c.quality);
+    }
   }
   RegKey(nullptr, HKEY_LOCAL_MACHINE).DeleteSubKey(kCaptureSettingsKey);
   StoreCaptureSettings(u"nobackslash.png", 1);

@@ -17,7 +17,7 @@ ImgStream* OpenBuffered(const std::string& host, UINT capacity, INT reserve = 0,
 std::uintmax_t SizeOf(const std::string& path) { return std::filesystem::file_size(path); }
 
 TEST(BufferedFileStream, GathersWritesAndSendsWholeBuffers) {
-  std::string path = HostFile("buffered.bin");
+  std::string path = TempFile("buffered.bin");
   ImgStream* s = OpenBuffered(path, 8);
   const std::string data = "abcdefghijklmnopqrstuvwxyz0123";
   EXPECT_EQ(s->Write(data.data(), 5), 5);
@@ -33,7 +33,7 @@ TEST(BufferedFileStream, GathersWritesAndSendsWholeBuffers) {
 }
 
 TEST(BufferedFileStream, AReservedLengthIsCutToWhatWasWritten) {
-  std::string path = HostFile("reserved.bin");
+  std::string path = TempFile("reserved.bin");
   BYTE reserved = 7;
   ImgStream* s = OpenBuffered(path, 64, 1000, &reserved);
   EXPECT_EQ(reserved, 1);
@@ -50,7 +50,7 @@ TEST(BufferedFileStream, AReservedLengthIsCutToWhatWasWritten) {
 }
 
 TEST(BufferedFileStream, SeekingBackOverwritesAndKeepsTheFullLength) {
-  std::string path = HostFile("seek.bin");
+  std::string path = TempFile("seek.bin");
   ImgStream* s = OpenBuffered(path, 16);
   s->Write("0123456789", 10);
   EXPECT_EQ(s->Seek(0, kSeekBegin), 0);
@@ -62,7 +62,7 @@ TEST(BufferedFileStream, SeekingBackOverwritesAndKeepsTheFullLength) {
 }
 
 TEST(BufferedFileStream, ReadsNothingAndRefusesNothingToWrite) {
-  std::string path = HostFile("writeonly.bin");
+  std::string path = TempFile("writeonly.bin");
   ImgStream* s = OpenBuffered(path, 16);
   char c;
   EXPECT_EQ(s->Read(&c, 1), 0);
@@ -76,9 +76,9 @@ TEST(BufferedFileStream, ReadsNothingAndRefusesNothingToWrite) {
 
 TEST(BufferedFileStream, UnusableWithoutHandleOrBuffer) {
   ImgStream* s = reinterpret_cast<ImgStream*>(1);
-  EXPECT_EQ(OpenBufferedFileStream(&s, Device(HostFile("no-dir/x.bin")).c_str(), 16, 0, nullptr), -1);
+  EXPECT_EQ(OpenBufferedFileStream(&s, Device(TempFile("no-dir/x.bin")).c_str(), 16, 0, nullptr), -1);
   EXPECT_EQ(s, nullptr);
-  EXPECT_EQ(OpenBufferedFileStream(&s, Device(HostFile("zero.bin")).c_str(), 0, 0, nullptr), -1);
+  EXPECT_EQ(OpenBufferedFileStream(&s, Device(TempFile("zero.bin")).c_str(), 0, 0, nullptr), -1);
   EXPECT_EQ(OpenBufferedHandleStream(&s, nullptr, 16, 0, nullptr), -1);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "io/mem_stream.h"
+#include "platform/kernel/errors.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/handles.h"
 #include "tests/io/file_test_util.h"
@@ -17,7 +18,7 @@ ImgStream* OpenOk(const std::string& host, BYTE read_only) {
 }
 
 TEST(FileStream, ReadOnlyNeedsAnExistingFileReadWriteCreatesIt) {
-  std::string path = HostFile("new.bin");
+  std::string path = TempFile("new.bin");
   ImgStream* s = reinterpret_cast<ImgStream*>(1);
   EXPECT_EQ(OpenStream(&s, Device(path).c_str(), 1), -1);
   EXPECT_EQ(s, nullptr);
@@ -38,7 +39,7 @@ TEST(FileStream, NetworkAddressesOpenNoFile) {
 }
 
 TEST(FileStream, ReadWriteKeepsTheOldTailUntilCutAtThePosition) {
-  std::string path = HostFile("tail.bin");
+  std::string path = TempFile("tail.bin");
   WriteHostFile(path, "0123456789");
   ImgStream* s = OpenOk(path, 0);
   EXPECT_EQ(s->Write("abc", 3), 3);
@@ -59,7 +60,7 @@ TEST(FileStream, ReadWriteKeepsTheOldTailUntilCutAtThePosition) {
 }
 
 TEST(FileStream, ReadsSeeksAndReportsTheSize) {
-  std::string path = HostFile("read.bin");
+  std::string path = TempFile("read.bin");
   WriteHostFile(path, "0123456789");
   ImgStream* s = OpenOk(path, 1);
   char out[8] = {};
@@ -75,7 +76,9 @@ TEST(FileStream, ReadsSeeksAndReportsTheSize) {
   EXPECT_EQ(s->Read(out, 8), 0);
   EXPECT_TRUE(s->IsEof());
   EXPECT_EQ(s->GetSize(), 10);
+  SetLastError(0);
   EXPECT_EQ(s->Write("z", 1), 0);  // opened for reading only
+  EXPECT_NE(s->LastError(), 0u);   // the platform's reason, as the call left it
   BYTE* data = nullptr;
   INT count = 1;
   EXPECT_EQ(s->ReadDirect(&data, &count, nullptr), 0);
@@ -84,7 +87,7 @@ TEST(FileStream, ReadsSeeksAndReportsTheSize) {
 }
 
 TEST(FileStream, AHandleStreamLeavesItsHandleOpen) {
-  std::string path = HostFile("handle.bin");
+  std::string path = TempFile("handle.bin");
   WriteHostFile(path, "abcdef");
   HANDLE h = CreateFileW(Device(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -116,7 +119,7 @@ TEST(FileStream, WritesToAFullDeviceGiveZero) {
 }
 
 TEST(SaveStreamToFile, ReplacesTheWholeFile) {
-  std::string path = HostFile("saved.bin");
+  std::string path = TempFile("saved.bin");
   WriteHostFile(path, "a much longer old content");
   char text[] = "--new";
   MemStream mem(text, 5);
@@ -128,7 +131,7 @@ TEST(SaveStreamToFile, ReplacesTheWholeFile) {
 TEST(SaveStreamToFile, FailsWhereNoFileCanBeMade) {
   char text[] = "x";
   MemStream mem(text, 1);
-  std::string path = HostFile("missing-folder/x.bin");
+  std::string path = TempFile("missing-folder/x.bin");
   EXPECT_FALSE(SaveStreamToFile(&mem, Device(path).c_str()));
   EXPECT_FALSE(std::filesystem::exists(path));
 }

@@ -10,8 +10,9 @@
 #include "platform/kernel/types.h"
 #include "tests/support/test_support.h"
 
-inline std::string HostFile(const std::string& name) {
-  static const std::string dir = z::test::MakeTempDir("io");
+// A path in this test program's own temporary folder.
+inline std::string TempFile(const std::string& name) {
+  static const std::string dir = z::test::MakeTempDir("files");
   return dir + "/" + name;
 }
 

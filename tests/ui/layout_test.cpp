@@ -1,6 +1,8 @@
 // Moving and stretching groups of dialog items.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
@@ -8,6 +10,8 @@
 #include "ui/app_instance.h"
 #include "ui/dialog.h"
 #include "ui/display_info.h"
+#include "ui/scaled_bitmap.h"
+#include "tests/support/test_support.h"
 
 namespace {
 using z::test::kFullDialog;
@@ -112,6 +116,39 @@ TEST(DisplayInfo, FontsScaleWithTheBorderWidth) {
   EXPECT_EQ(IsVgaScreen(), GetSystemMetrics(SM_CXSCREEN) >= 640 || GetSystemMetrics(SM_CYSCREEN) >= 640);
   DWORD major = 0;
   EXPECT_TRUE(GetOsVersion(&major, nullptr, nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+// A 3 x 2 24-bit bitmap file.
+std::string WriteBmp(const std::string& path) {
+  const unsigned char bmp[] = {
+      'B', 'M', 78, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header
+      40, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 24, 0, 0, 0,
+      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // info header
+      255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0,        // bottom row + padding
+      9, 9, 9, 8, 8, 8, 7, 7, 7, 0, 0, 0};
+  FILE* f = fopen(path.c_str(), "wb");
+  fwrite(bmp, 1, sizeof bmp, f);
+  fclose(f);
+  return path;
+}
+
+TEST(ScaledBitmapTest, LoadsEnlargesAndKeepsWhatItHadOnAMissingFile) {
+  const std::string file = WriteBmp(z::test::MakeTempDir("bmp") + "/small.bmp");
+  ScaledBitmap holder;
+  HBITMAP loaded = holder.LoadFile(z::DevicePath(file).c_str(), 2);
+  ASSERT_NE(loaded, nullptr);
+  BITMAP info{};
+  ASSERT_TRUE(GetObjectW(loaded, sizeof info, &info));
+  EXPECT_EQ(info.bmWidth, 6);
+  EXPECT_EQ(info.bmHeight, 4);
+  EXPECT_EQ(holder.LoadFile(u"\\no\\such.bmp", 1), nullptr);
+  EXPECT_EQ(holder.Bitmap(), loaded);
+  holder.Free();
+  EXPECT_EQ(holder.Bitmap(), nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // destroy, final-message and command paths.
 #include <gtest/gtest.h>
 
+#include "platform/shell/sip.h"
 #include "platform/user/user.h"
 #include "tests/ui/recorder.h"
 #include "ui/wnd.h"

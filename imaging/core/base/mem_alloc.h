@@ -44,7 +44,7 @@ class MemAlloc {
 };
 
 // The allocator of this module: the runtime heap and the platform's DIB sections.
-class DefaultMemAlloc final : public MemAlloc {
+class DefaultMemAlloc : public MemAlloc {
  public:
   constexpr DefaultMemAlloc() = default;
   BYTE CreateDib(DibDesc* out, LONG width, LONG height, int bitCount,

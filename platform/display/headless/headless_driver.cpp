@@ -1,6 +1,7 @@
 // The headless back end: a virtual desktop in memory. Always available, so it
 // ends the bootstrap table.
 #include "platform/display/headless/headless_screen.h"
+#include "platform/display/headless/headless_windows.h"
 
 namespace z::display {
 
@@ -14,6 +15,17 @@ const Driver kHeadlessDriver = {
     .CopyScreen = headless::CopyScreen,
     .AccessScreen = headless::AccessScreen,
     // Window manager members follow here.
+    .SetEventSink = headless::SetEventSink,
+    .CreateNativeWindow = headless::CreateNativeWindow,
+    .DestroyNativeWindow = headless::DestroyNativeWindow,
+    .ConfigureNativeWindow = headless::ConfigureNativeWindow,
+    .PresentNativeWindow = headless::PresentNativeWindow,
+    .SetNativeCursor = headless::SetNativeCursor,
+    .ShowNativeWindow = headless::ShowNativeWindow,
+    .ActivateNativeWindow = headless::ActivateNativeWindow,
+    .GetActiveNativeWindow = headless::GetActiveNativeWindow,
+    .GetNativeWindowInfo = headless::GetNativeWindowInfo,
+    .EnumNativeWindows = headless::EnumNativeWindows,
 };
 
 }  // namespace

@@ -247,8 +247,7 @@ TEST_F(CaptureEndToEnd, ReturnWindowComesForwardAfterCaptureAndAfterCancel) {
     std::this_thread::sleep_for(50ms);
   }
   ASSERT_FALSE(clock_window.empty());
-  clock_window = clock_window.substr(0, clock_window.find('
-'));
+  clock_window = clock_window.substr(0, clock_window.find('\n'));
   for (bool capture : {true, false}) {
     SCOPED_TRACE(capture ? "capture" : "cancel");
     Tool tool;
@@ -263,6 +262,88 @@ TEST_F(CaptureEndToEnd, ReturnWindowComesForwardAfterCaptureAndAfterCancel) {
     EXPECT_EQ(tool.Wait(10s), 0);
     EXPECT_EQ(Screen().FocusedWindow(), clock_window);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures of both dialogs as a user sees them, for a look by eye.
+TEST_F(CaptureEndToEnd, ScreenshotsOfBothDialogs) {
+  const std::string shots = std::string(ZERKO_BINARY_DIR) + "/screenshots";
+  fs::create_directories(shots);
+  Tool tool;
+  const std::string dialog = StartTool(tool);
+  ASSERT_FALSE(dialog.empty());
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(z::test::RunCommand({"import", "-window", dialog, shots + "/capture-dialog.png"}), 0);
+
+  Screen().ClickAt(dialog, kNowX, kButtonY);
+  const std::string save_as = Screen().WaitForWindow(kQuestionTitle, 10s);
+  ASSERT_FALSE(save_as.empty());
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(z::test::RunCommand({"import", "-window", save_as, shots + "/save-picture-as.png"}), 0);
+  // JPEG shows the quality controls.
+  Screen().Key(save_as, "Tab");
+  Screen().Key(save_as, "Up Up Up");
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(z::test::RunCommand({"import", "-window", save_as, shots + "/save-picture-as-jpeg.png"}), 0);
+  Screen().Key(save_as, "Escape");
+  EXPECT_EQ(tool.Wait(10s), 0);
+  EXPECT_TRUE(Captures().empty());
+}
+
+TEST_F(CaptureEndToEnd, SavePictureAsWritesTheTypedNameAsBmp) {
+  Tool tool;
+  const std::string dialog = StartTool(tool);
+  ASSERT_FALSE(dialog.empty());
+  Screen().ClickAt(dialog, kNowX, kButtonY);
+  const std::string save_as = Screen().WaitForWindow(kQuestionTitle, 10s);
+  ASSERT_FALSE(save_as.empty());
+  // The name box has the focus and the proposal "Screen001.<type>".
+  Screen().Key(save_as, "End");
+  for (int i = 0; i < 16; ++i) Screen().Key(save_as, "BackSpace");
+  Screen().Type(save_as, "shot");
+  Screen().Key(save_as, "Tab");
+  Screen().Key(save_as, "Up Up Up Down");  // JPEG, then BMP
+  Screen().Key(save_as, "Return");
+  Answer(false);
+  EXPECT_EQ(tool.Wait(10s), 0);
+  ASSERT_EQ(Captures(), std::vector<std::string>{"shot.bmp"});
+  std::ifstream file(captures + "/shot.bmp", std::ios::binary);
+  char magic[2] = {};
+  file.read(magic, 2);
+  EXPECT_EQ(std::string(magic, 2), "BM");
+  EXPECT_EQ(GetString(kLastFormatValue), u"bmp");
+}
+
+TEST_F(CaptureEndToEnd, JpegQualityReachesTheFile) {
+  RequireModule("ZImgJpeg.dll");
+  std::uintmax_t sizes[2] = {};
+  const char* slider_keys[2] = {"End", "Home"};  // best quality, then smallest file
+  for (int run = 0; run < 2; ++run) {
+    Tool tool;
+    const std::string dialog = StartTool(tool);
+    ASSERT_FALSE(dialog.empty());
+    Screen().ClickAt(dialog, kNowX, kButtonY);
+    const std::string save_as = Screen().WaitForWindow(kQuestionTitle, 10s);
+    ASSERT_FALSE(save_as.empty());
+    Screen().Key(save_as, "End");
+    for (int i = 0; i < 16; ++i) Screen().Key(save_as, "BackSpace");
+    Screen().Type(save_as, "q" + std::to_string(run));
+    Screen().Key(save_as, "Tab");
+    Screen().Key(save_as, "Up Up Up");  // JPEG
+    Screen().Key(save_as, "Tab Tab Tab");  // location, Cancel, the slider
+    Screen().Key(save_as, slider_keys[run]);
+    Screen().Key(save_as, "Return");
+    Answer(false);
+    EXPECT_EQ(tool.Wait(10s), 0);
+    sizes[run] = fs::file_size(captures + "/q" + std::to_string(run) + ".jpg");
+  }
+  EXPECT_LT(sizes[1], sizes[0]);
+  DWORD quality = 0;
+  EXPECT_TRUE(HasDword(kLastQualityValue, &quality));
+  EXPECT_EQ(quality, 1u);
 }
 
 }  // namespace

@@ -33,6 +33,10 @@ struct OwnedBits {
   int BitCount() const { return bits.header ? bits.header->biBitCount : 0; }
 };
 
+inline DWORD Le32At(const Bytes& b, std::size_t at) {
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<DWORD>(b[at + 3]) << 24);
+}
+
 Bytes ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const Bytes& data);
 

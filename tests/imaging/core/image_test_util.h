@@ -1,14 +1,10 @@
 // Pictures and files for the image tests.
 #pragma once
 
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <vector>
+#include <cstring>
 
 #include "imaging/core/image.h"
-#include "platform/kernel/paths.h"
-#include "tests/support/test_support.h"
+#include "tests/io/file_test_util.h"
 
 // A 24-bit picture whose bytes follow a pattern of their position.
 inline void Paint(Image& image, int seed = 0) {
@@ -24,20 +20,4 @@ inline bool SamePixels(const Image& a, const Image& b) {
   if (a.stride != b.stride || a.bits.header->biHeight != b.bits.header->biHeight) return false;
   const std::size_t size = static_cast<std::size_t>(a.stride) * a.bits.header->biHeight;
   return std::memcmp(a.bits.bits, b.bits.bits, size) == 0;
-}
-
-inline std::string TempFile(const std::string& name) {
-  static const std::string dir = z::test::MakeTempDir("img");
-  return dir + "/" + name;
-}
-
-inline std::u16string Device(const std::string& host) { return z::DevicePath(host); }
-
-inline std::string ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void WriteHostFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
 }

@@ -26,7 +26,7 @@ TEST(SpecialFolders, FallbacksOfTheStartMenuFamily) {
   // Every id with a fallback gives a path; 6 and 11 share theirs when the
   // shell does not know them.
   for (int id : {CSIDL_PROGRAMS, CSIDL_PERSONAL, CSIDL_FAVORITES, CSIDL_STARTUP, CSIDL_STARTMENU,
-                 CSIDL_NETWORK_FOLDER}) {
+                 CSIDL_NETWORK}) {
     WCHAR path[MAX_PATH];
     EXPECT_TRUE(GetSpecialFolder(id, path)) << id;
     EXPECT_EQ(path[0], u'\\') << id;
@@ -55,7 +55,9 @@ TEST(StorageCards, CardsAreRemovableRootsOnly) {
   }
   WCHAR first[MAX_PATH] = {};
   EXPECT_EQ(GetFirstStorageCardPath(first) != 0, plain.count > 0);
-  if (plain.count > 0) EXPECT_EQ(std::u16string(first), *prefixed.At<WCHAR*>(0));
+  if (plain.count > 0) {
+    EXPECT_EQ(std::u16string(first), *prefixed.At<WCHAR*>(0));
+  }
   FreeAll(&plain);
   FreeAll(&prefixed);
 }

@@ -2,13 +2,11 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "imaging/core/image.h"
-#include "platform/kernel/paths.h"
-#include "tests/support/test_support.h"
+#include "tests/io/file_test_util.h"
 
 namespace {
 
@@ -31,24 +29,14 @@ Outcome Zimg(std::vector<std::string> args) {
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
-std::string Temp(const std::string& name) {
-  static const std::string dir = z::test::MakeTempDir("zimg");
-  return dir + "/" + name;
-}
-
 std::string CaptureBmp(const std::string& name) {
   Image image;
   EXPECT_TRUE(image.Create(240, 320, 24, nullptr, 0));
   auto* bytes = static_cast<BYTE*>(image.bits.bits);
   for (int i = 0; i < 230400; ++i) bytes[i] = static_cast<BYTE>(i * 11);
-  const std::string path = Temp(name);
+  const std::string path = TempFile(name);
   EXPECT_EQ(image.SaveFile(z::DevicePath(path).c_str(), nullptr, 95), IMGERR_OK);
   return path;
-}
-
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 TEST(Zimg, ListsTheBuiltInFormats) {
@@ -74,7 +62,7 @@ TEST(Zimg, InfoShowsSizeDepthAndEncoding) {
     EXPECT_EQ(run.status, 0) << c.path << ": " << run.out;
     EXPECT_EQ(FirstLine(run.out), c.line) << c.path;
   }
-  const std::string wbmp = Temp("small.wbmp");
+  const std::string wbmp = TempFile("small.wbmp");
   // 8 x 2 pixels; the codec wants at least 14 bytes.
   std::ofstream(wbmp, std::ios::binary) << std::string("\0\0\x08\x02\xF0\x0F", 6) + std::string(8, '\0');
   Outcome run = Zimg({"info", wbmp});
@@ -83,13 +71,13 @@ TEST(Zimg, InfoShowsSizeDepthAndEncoding) {
 
 TEST(Zimg, ConvertKeepsEveryPixel) {
   const std::string in = CaptureBmp("in.bmp");
-  const std::string out = Temp("out.bmp");
+  const std::string out = TempFile("out.bmp");
   Outcome run = Zimg({"convert", in, out, "--quality", "80"});
   EXPECT_EQ(run.status, 0) << run.out;
-  EXPECT_EQ(Bytes(out), Bytes(in));
+  EXPECT_EQ(ReadHostFile(out), ReadHostFile(in));
 
   // A palette file becomes a BMP again, at its own depth.
-  const std::string pal = Temp("pal8.bmp");
+  const std::string pal = TempFile("pal8.bmp");
   run = Zimg({"convert", kCorpus + "pal8rle.bmp", pal});
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(FirstLine(Zimg({"info", pal}).out), "127x64 8-bit Uncompressed");
@@ -97,7 +85,7 @@ TEST(Zimg, ConvertKeepsEveryPixel) {
 
 TEST(Zimg, FailuresExitWithOneAndTheErrorText) {
   const std::string in = CaptureBmp("src.bmp");
-  const std::string png = Temp("picture.png");
+  const std::string png = TempFile("picture.png");
   std::filesystem::copy_file(in, png);
   struct Case {
     std::vector<std::string> args;
@@ -106,13 +94,13 @@ TEST(Zimg, FailuresExitWithOneAndTheErrorText) {
   const std::string kUnsupported = "Save into the selected image format is not supported.\n";
   const std::string kNotOpened = "The image file could not be opened.\n";
   const Case cases[] = {
-      {{"convert", in, Temp("out.txt")}, kUnsupported},
-      {{"convert", in, Temp("out.wbmp")}, kUnsupported},
-      {{"convert", Temp("missing.bmp"), Temp("x.bmp")}, kNotOpened},
-      {{"convert", kCorpus + "pal8v4.bmp", Temp("v4.bmp")},
+      {{"convert", in, TempFile("out.txt")}, kUnsupported},
+      {{"convert", in, TempFile("out.wbmp")}, kUnsupported},
+      {{"convert", TempFile("missing.bmp"), TempFile("x.bmp")}, kNotOpened},
+      {{"convert", kCorpus + "pal8v4.bmp", TempFile("v4.bmp")},
        "Image data file corrupted or file has a unknown data format.\n"},
-      {{"convert", png, Temp("x.bmp")}, "Image file is corrupted or contain newer and not supported image version.\n"},
-      {{"info", Temp("missing.bmp")}, kNotOpened},
+      {{"convert", png, TempFile("x.bmp")}, "Image file is corrupted or contain newer and not supported image version.\n"},
+      {{"info", TempFile("missing.bmp")}, kNotOpened},
       {{"info", png}, "Image file is corrupted or contain newer and not supported image version.\n"},
   };
   for (const Case& c : cases) {
@@ -121,8 +109,8 @@ TEST(Zimg, FailuresExitWithOneAndTheErrorText) {
     EXPECT_EQ(run.err, c.text) << c.args.back();
     EXPECT_EQ(run.out, "");
   }
-  EXPECT_FALSE(std::filesystem::exists(Temp("out.txt")));
-  EXPECT_FALSE(std::filesystem::exists(Temp("out.wbmp")));
+  EXPECT_FALSE(std::filesystem::exists(TempFile("out.txt")));
+  EXPECT_FALSE(std::filesystem::exists(TempFile("out.wbmp")));
 }
 
 TEST(Zimg, WrongArgumentsShowTheUsage) {
