@@ -1,6 +1,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/file_facts.h"
 #include "app/file_shell.h"
 #include "app/save_as_dialog.h"
 #include "companions/fileshell/api/type_pairs.h"
@@ -14,11 +15,6 @@ constexpr WCHAR kTypesWithoutPng[] = u"JPEG Image Format\0*.jpg\0BMP Image Forma
 constexpr DWORD kBmpIndex = 2;
 constexpr DWORD kPngIndex = 3;
 constexpr DWORD kRequestFlags = OFN_OVERWRITEPROMPT | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_PROJECT;
-
-bool IsFolder(LPCWSTR path) {
-  const DWORD attributes = GetFileAttributesW(path);
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 // Splits the proposal in place into folder and file title; null when it
 // names a folder or has no folder part.

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/capture_settings.h"
+#include "app/file_facts.h"
 #include "platform/kernel/kernel.h"
 #include "shell/regkey.h"
 #include "shell/special_folders.h"
@@ -16,8 +17,6 @@ constexpr size_t kFormatChars = 8;
 // Every extension the tool writes; a number is free only when none is taken.
 constexpr std::u16string_view kProbedExtensions[] = {u"bmp", u"jpg", u"png"};
 
-bool Exists(const std::u16string& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
 bool IsProbed(const std::u16string& extension) {
   for (auto probed : kProbedExtensions) {
     if (lstrcmpiW(std::u16string(probed).c_str(), extension.c_str()) == 0) return true;
@@ -28,9 +27,9 @@ bool IsProbed(const std::u16string& extension) {
 // A number is taken when a capture of any format, or of the last used one, has it.
 bool NumberTaken(const std::u16string& stem, const std::u16string& last_format) {
   for (auto extension : kProbedExtensions) {
-    if (Exists(stem + std::u16string(extension))) return true;
+    if (PathExists((stem + std::u16string(extension)).c_str())) return true;
   }
-  return !IsProbed(last_format) && Exists(stem + last_format);
+  return !IsProbed(last_format) && PathExists((stem + last_format).c_str());
 }
 
 // "ScreenNNN.": at least three digits.
@@ -46,7 +45,7 @@ void ReadNamingSettings(std::u16string* folder, std::u16string* format, DWORD* q
   if (!settings.Open(nullptr, false)) return;
   WCHAR stored_folder[MAX_PATH];
   if (settings.GetString(kLastFolderValue, stored_folder, MAX_PATH) &&
-      GetFileAttributesW(stored_folder) != INVALID_FILE_ATTRIBUTES) {
+      PathExists(stored_folder)) {
     *folder = stored_folder;
   }
   WCHAR stored_format[kFormatChars];
@@ -68,7 +67,7 @@ bool MakeCaptureFileName(LPWSTR path, DWORD* quality) {
   std::u16string folder = default_folder;
   std::u16string format = kDefaultLastFormat;
   ReadNamingSettings(&folder, &format, quality);
-  if (!Exists(folder)) CreateDirectoryW(folder.c_str(), nullptr);
+  if (!PathExists(folder.c_str())) CreateDirectoryW(folder.c_str(), nullptr);
 
   // The root folder already ends in a backslash.
   const std::u16string base = folder + (folder.ends_with(u'\\') ? u"Screen" : u"\\Screen");

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "app/file_facts.h"
 #include "app/replace_file.h"
 #include "app/save_capture.h"
 #include "app/wait_cursor.h"
@@ -10,8 +11,6 @@
 #include "platform/kernel/kernel.h"
 
 namespace {
-bool Exists(LPCWSTR path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
-
 // The target with its extension replaced by ".tmp" (a '.' in a folder's name does not count).
 std::u16string TemporaryNameFor(LPCWSTR path) {
   std::u16string name(path);
@@ -35,7 +34,7 @@ ImgError SaveIntoFile(HANDLE file, LPCWSTR target, Image* image, DWORD quality) 
 // Writes the file (through the temporary name when the target exists) and
 // puts it in place; nothing but the target is left behind.
 ImgError WriteAndReplace(LPCWSTR path, Image* image, DWORD quality) {
-  const std::u16string temporary = Exists(path) ? TemporaryNameFor(path) : std::u16string();
+  const std::u16string temporary = PathExists(path) ? TemporaryNameFor(path) : std::u16string();
   LPCWSTR written = temporary.empty() ? path : temporary.c_str();
   HANDLE file = CreateFileW(written, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                             nullptr);

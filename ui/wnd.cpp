@@ -55,6 +55,12 @@ LRESULT Wnd::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
   }
 }
 
+Wnd::~Wnd() {
+  if (window_ && IsWindow(window_) && GetWindowLongW(window_, GWL_USERDATA) == reinterpret_cast<LONG_PTR>(this)) {
+    Detach();
+  }
+}
+
 BOOL Wnd::OnNotify(WPARAM, LPARAM, LRESULT*) { return 0; }
 
 LRESULT Wnd::OnSettingChange(WPARAM wparam, LPARAM) {

@@ -34,7 +34,8 @@ class Wnd {
   virtual BOOL OnInitDialog();
   virtual void OnDestroy();
   virtual BOOL SubclassDlgItem(int item_id, HWND parent);
-  virtual ~Wnd() = default;
+  // A window that outlives its object no longer reaches it.
+  virtual ~Wnd();
 
   BOOL Create(LPCWSTR class_name, DWORD style, const RECT* rect, HINSTANCE instance, HWND parent,
               UINT child_id);

@@ -1,7 +1,11 @@
 #include "platform/display/pixels.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <functional>
+#include <thread>
+#include <vector>
 
 namespace z::display {
 
@@ -87,19 +91,50 @@ void GenericRow(const BYTE* src, const MaskedFormat& from, BYTE* dst, const Mask
 
 }  // namespace
 
-void ConvertPixels(const BYTE* src, std::ptrdiff_t srcStride, const MaskedFormat& from, const PixelBuffer& to) {
+namespace {
+
+void ConvertRows(const BYTE* src, std::ptrdiff_t srcStride, const MaskedFormat& from, const PixelBuffer& to,
+                 int firstRow, int endRow) {
   const MaskedFormat target = FormatOf(to.layout);
   const std::size_t rowBytes = static_cast<std::size_t>(to.width) * BytesPerPixel(to.layout);
-  BYTE* dst = to.bits;
-  for (int y = 0; y < to.height; ++y, src += srcStride, dst += to.stride) {
-    if (SameFormat(from, target)) {
-      std::memcpy(dst, src, rowBytes);
-    } else if (IsXrgb32(from) && to.layout == PixelLayout::Bgr24) {
-      Xrgb32ToBgr24(src, dst, to.width);
+  const bool same = SameFormat(from, target), packed = IsXrgb32(from) && to.layout == PixelLayout::Bgr24;
+  for (int y = firstRow; y < endRow; ++y) {
+    const BYTE* in = src + y * srcStride;
+    BYTE* out = to.bits + y * to.stride;
+    if (same) {
+      std::memcpy(out, in, rowBytes);
+    } else if (packed) {
+      Xrgb32ToBgr24(in, out, to.width);
     } else {
-      GenericRow(src, from, dst, target, to.width);
+      GenericRow(in, from, out, target, to.width);
     }
   }
+}
+
+// A whole screen is more than one core can move at memory speed: large
+// conversions run in bands on a few threads.
+constexpr long long kPixelsPerBand = 1 << 19;
+constexpr unsigned kMaxBands = 4;
+
+}  // namespace
+
+void ConvertPixels(const BYTE* src, std::ptrdiff_t srcStride, const MaskedFormat& from, const PixelBuffer& to) {
+  const long long pixels = static_cast<long long>(to.width) * to.height;
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const int bands = static_cast<int>(std::min<long long>({pixels / kPixelsPerBand, kMaxBands, cores, to.height}));
+  if (bands <= 1) return ConvertRows(src, srcStride, from, to, 0, to.height);
+  const int rowsPerBand = (to.height + bands - 1) / bands;
+  std::vector<std::thread> helpers;
+  for (int b = 1; b < bands; ++b) {
+    const int first = b * rowsPerBand, end = std::min(to.height, first + rowsPerBand);
+    try {
+      helpers.emplace_back(ConvertRows, src, srcStride, std::cref(from), std::cref(to), first, end);
+    } catch (...) {
+      ConvertRows(src, srcStride, from, to, first, end);  // no thread to be had: do it here
+    }
+  }
+  ConvertRows(src, srcStride, from, to, 0, std::min(to.height, rowsPerBand));
+  for (std::thread& t : helpers) t.join();
 }
 
 }  // namespace z::display

@@ -6,7 +6,9 @@
 
 #include "platform/kernel/types.h"
 
-using FARPROC = INT_PTR (*)();
+// A generic function pointer: cast it to the export's real type (a cast from
+// void (*)() raises no -Wcast-function-type warning).
+using FARPROC = void (*)();
 
 // A path with a separator is a device path; a bare name is looked up in the
 // program's folder only (never the current directory or the host's search

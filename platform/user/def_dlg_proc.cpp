@@ -7,6 +7,7 @@
 #include "platform/user/messages.h"
 #include "platform/user/msgbox.h"
 #include "platform/user/paint.h"
+#include "platform/user/window_pos.h"
 #include "platform/user/wm_dialog.h"
 
 namespace z::user {

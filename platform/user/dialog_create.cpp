@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include "platform/gdi/metrics.h"
+#include "platform/gdi/objects.h"
 #include "platform/kernel/errors.h"
 #include "platform/kernel/resources.h"
 #include "platform/user/button_messages.h"
+#include "platform/user/input.h"
+#include "platform/user/paint.h"
 #include "platform/user/messages.h"
 #include "platform/user/window_pos.h"
 #include "platform/user/wm_dialog.h"
@@ -48,8 +51,8 @@ POINT Position(const DialogTemplate& t, SIZE base, SIZE size, HWND owner) {
     ClientToScreen(owner, &p);
   }
   if (!(t.style & WS_CHILD)) {
-    p.x = std::max(0L, std::min<LONG>(p.x, screenW - size.cx));
-    p.y = std::max(0L, std::min<LONG>(p.y, screenH - size.cy));
+    p.x = std::max<LONG>(0, std::min<LONG>(p.x, screenW - size.cx));
+    p.y = std::max<LONG>(0, std::min<LONG>(p.y, screenH - size.cy));
   }
   return p;
 }
@@ -177,13 +180,13 @@ using namespace z::user;
 
 HWND CreateDialogIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND parent, DLGPROC proc,
                                 LPARAM initParam) {
-  DialogTemplate t;
+  z::DialogTemplate t;
   if (!ParseTemplate(dialogTemplate, kInMemoryTemplateBound, &t)) return nullptr;
   return CreateDialogFromTemplate(instance, t, parent, proc, initParam, nullptr);
 }
 
 HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent, DLGPROC proc, LPARAM initParam) {
-  DialogTemplate t;
+  z::DialogTemplate t;
   if (!LoadTemplate(instance, templateName, &t)) return nullptr;
   return CreateDialogFromTemplate(instance, t, parent, proc, initParam, nullptr);
 }

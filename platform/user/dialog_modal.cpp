@@ -78,13 +78,13 @@ using namespace z::user;
 
 INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND parent, DLGPROC proc,
                                 LPARAM initParam) {
-  DialogTemplate t;
+  z::DialogTemplate t;
   if (!ParseTemplate(dialogTemplate, kInMemoryTemplateBound, &t)) return -1;
   return Modal(instance, t, parent, proc, initParam);
 }
 
 INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent, DLGPROC proc, LPARAM initParam) {
-  DialogTemplate t;
+  z::DialogTemplate t;
   if (!LoadTemplate(instance, templateName, &t)) return -1;
   return Modal(instance, t, parent, proc, initParam);
 }

@@ -18,12 +18,17 @@ using z::test::kPlainDialog;
 
 class LayoutDialog : public z::test::Recording<Dialog> {
  public:
-  LayoutDialog(Log* log, UINT id) : Recording(log, id, nullptr, nullptr) {}
+  LayoutDialog(Log* log, UINT id) : Recording(log, id, nullptr, nullptr), log_(log) {}
+  // Lives on the stack: a modeless Dialog would delete itself here.
+  void OnFinalMessage() override { log_->push_back("OnFinalMessage"); }
   void OnClientSizeChanged() override {
     ++layouts;
     Dialog::OnClientSizeChanged();
   }
   int layouts = 0;
+
+ private:
+  Log* log_;
 };
 
 // A modeless dialog on the heap, which deletes itself after its window.
@@ -149,10 +154,14 @@ TEST_F(DialogTest, TitleGetsTheSharedBoldFontAndColours) {
   EXPECT_EQ(brush(first.Item(700)), reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_STATIC)));
   EXPECT_EQ(GetTextColor(dc), RGB(0, 0, 156));
   EXPECT_EQ(brush(first.Item(706)), reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOWFRAME)));
-  EXPECT_EQ(brush(first.Item(20)), 0);
+  // Other statics are left to the platform (the dialog procedure returns 0).
+  EXPECT_EQ(FrameworkWndProc(first.Window(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                             reinterpret_cast<LPARAM>(first.Item(20))),
+            0);
   ReleaseDC(first.Window(), dc);
 
   DestroyWindow(first.Window());
+  DestroyWindow(second.Window());
 }
 
 TEST_F(DialogTest, TitleFontLivesUntilTheLastDialogGoes) {

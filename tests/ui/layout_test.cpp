@@ -16,6 +16,13 @@
 namespace {
 using z::test::kFullDialog;
 
+// A modeless dialog that lives in the fixture, not on the heap.
+class StackDialog : public Dialog {
+ public:
+  StackDialog() : Dialog(kFullDialog, nullptr, nullptr) {}
+  void OnFinalMessage() override {}
+};
+
 class Layout : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -39,7 +46,7 @@ class Layout : public testing::Test {
     return r;
   }
 
-  Dialog dialog{kFullDialog, nullptr, nullptr};
+  StackDialog dialog;
 };
 
 TEST_F(Layout, ListsWithNothingToMove) {

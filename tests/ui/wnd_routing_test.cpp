@@ -64,7 +64,8 @@ TEST_F(WndRouting, RefusedCreationGivesNoWindowAndNoOnCreated) {
   RecordingWnd wnd(&log);
   wnd.create_result = -1;
   EXPECT_FALSE(wnd.Create(kFrameworkClass, WS_POPUP, nullptr, nullptr, nullptr, 0));
-  EXPECT_EQ(log, (Log{"OnCreate"}));
+  // The refused window is destroyed as any other.
+  EXPECT_EQ(log, (Log{"OnCreate", "OnDestroy", "OnFinalMessage"}));
 }
 
 TEST_F(WndRouting, MessagesWithoutObjectGoToThePlatformDefault) {

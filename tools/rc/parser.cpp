@@ -75,6 +75,10 @@ constexpr const char* kUnsupported[] = {"MENU", "MENUEX", "ACCELERATORS", "VERSI
 constexpr const char* kMemoryOptions[] = {"PRELOAD", "LOADONCALL", "FIXED", "MOVEABLE", "DISCARDABLE",
                                           "PURE", "IMPURE", "SHARED", "NONSHARED"};
 
+std::string Describe(const ResId& id) {
+  return id.isNumber ? std::to_string(id.number) : "\"" + z::Utf8FromWide(id.text) + "\"";
+}
+
 }  // namespace
 
 ResId ResId::Text(std::u16string s) {
@@ -183,7 +187,9 @@ bool Parser::Unary(Value* out) {
     out->value = 0 - out->value;
     return true;
   }
-  if (Accept("~") || (IsWord("NOT") && (Next(), true))) {
+  bool complement = IsPunct("~") || IsWord("NOT");
+  if (complement) {
+    Next();
     if (!Unary(out)) return false;
     out->value = ~out->value;
     return true;
@@ -194,7 +200,7 @@ bool Parser::Unary(Value* out) {
     *out = Value{t.number, t.isLong};
     return true;
   }
-  if (Peek().kind == TokenKind::Name) return Fail("unknown name '" + Peek().text + "'");
+  if (Peek().kind == TokenKind::Name) return Fail("unknown name");
   return Fail("expected a number");
 }
 
@@ -237,7 +243,8 @@ bool Parser::Parse(std::vector<Resource>* out) {
   for (std::size_t i = 0; i < out->size(); ++i) {
     for (std::size_t j = i + 1; j < out->size(); ++j) {
       if ((*out)[i].type == (*out)[j].type && (*out)[i].name == (*out)[j].name) {
-        error_ = "two resources of the same type have the same name";
+        error_ = "resource " + Describe((*out)[i].name) + " of type " + Describe((*out)[i].type) +
+                 " is defined twice";
         return false;
       }
     }

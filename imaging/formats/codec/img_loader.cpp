@@ -97,7 +97,9 @@ bool ImgLoader::AllocateTarget(int width, int height, int bitCount, const DWORD*
     if (colors && colorCount > 0) std::copy_n(colors, colorCount, reinterpret_cast<DWORD*>(DibColors(header)));
     return true;
   }
-  Discard();
+  // The old pixels go; the facts about the source and the flags stay (a
+  // reset here would lose the mark of a reduced decode on every retry).
+  if (target->bitmap && !keepPixels) GetMemAlloc()->FreeDib(&target->dib);
   return GetMemAlloc()->CreateDib(&target->dib, width, height, bitCount, colors, colorCount) != 0;
 }
 

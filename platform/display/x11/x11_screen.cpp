@@ -14,7 +14,9 @@ namespace z::display::x11 {
 namespace {
 
 std::mutex read_lock;
-ShmReader shm;
+// Never destroyed: at exit the server may be gone already; the segment is
+// marked for removal and goes with the process.
+ShmReader& shm = *new ShmReader();
 bool shm_allowed = true;
 
 int PixmapBits(Display* display, int depth) {

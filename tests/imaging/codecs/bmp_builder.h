@@ -3,24 +3,38 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "tests/imaging/codecs/bmp_test_support.h"
 
 namespace z::test {
 
+// A file's description; the setters chain: BmpSpec(2, 1, 8, pixels).Colors({...}).
 struct BmpSpec {
+  BmpSpec(int w, int h, int bitCount, Bytes rows = {}) : width(w), height(h), bits(bitCount), pixels(std::move(rows)) {}
+
+  BmpSpec& Header(int size) { return headerSize = size, *this; }
+  BmpSpec& Compression(DWORD c) { return compression = c, *this; }
+  BmpSpec& Colors(std::vector<DWORD> c, int bytesPerEntry = 4) {
+    colors = std::move(c);
+    entryBytes = bytesPerEntry;
+    return *this;
+  }
+  BmpSpec& Masks(std::vector<DWORD> m) { return masks = std::move(m), *this; }
+  BmpSpec& Bare() { return fileHeader = false, *this; }
+  BmpSpec& ColorsUsed(DWORD n) { return colorsUsed = n, *this; }
+
   int headerSize = 40;  // 12, 40, 64 or anything else
-  int width = 1;
-  int height = 1;
-  int bits = 24;
+  int width;
+  int height;
+  int bits;
   DWORD compression = 0;
   std::vector<DWORD> colors;    // 0x00RRGGBB
   int entryBytes = 4;           // 3 or 4 bytes per colour entry as stored
   std::vector<DWORD> masks;     // stored right after the info header
   Bytes pixels;                 // as stored in the file
   bool fileHeader = true;
-  std::optional<DWORD> dataOffset;  // default: where the pixels are put
   std::optional<DWORD> colorsUsed;  // default: colors.size()
 };
 
@@ -60,8 +74,7 @@ inline Bytes MakeBmp(const BmpSpec& s) {
     b.push_back(static_cast<std::uint8_t>(c >> 16));
     if (s.entryBytes == 4) b.push_back(0);
   }
-  DWORD offset = s.dataOffset.value_or(static_cast<DWORD>(b.size()));
-  if (b.size() < offset) b.resize(offset, 0);
+  DWORD offset = static_cast<DWORD>(b.size());
   b.insert(b.end(), s.pixels.begin(), s.pixels.end());
   if (s.fileHeader) {
     b[0] = 'B';

@@ -56,8 +56,7 @@ int Index4(const OwnedBits& b, int x, int rowFromBottom) {
 ImgLoadOptions trueColor = OptionsWith(IMGOPT_TRUE_COLOR);
 
 TEST(BmpRead, BareBitmapStartsWithTheInfoHeader) {
-  BmpSpec s{.width = 2, .height = 1, .bits = 8, .colors = {kRed, kBlue}, .pixels = Row8({1, 0})};
-  s.fileHeader = false;
+  BmpSpec s = BmpSpec(2, 1, 8, Row8({1, 0})).Colors({kRed, kBlue}).Bare();
   OwnedBits b;
   ASSERT_EQ(DecodeBmp(MakeBmp(s), &b.bits), IMGERR_OK);
   Picture p = PictureOf(b.bits);
@@ -66,9 +65,7 @@ TEST(BmpRead, BareBitmapStartsWithTheInfoHeader) {
 }
 
 TEST(BmpRead, CoreHeaderWithThreeByteColours) {
-  BmpSpec s{.headerSize = 12, .width = 2, .height = 1, .bits = 8, .colors = {kGreen, kRed}, .entryBytes = 3,
-            .pixels = Row8({0, 1})};
-  s.colorsUsed = 0;
+  BmpSpec s = BmpSpec(2, 1, 8, Row8({0, 1})).Header(12).Colors({kGreen, kRed}, 3);
   Bytes file = MakeBmp(s);
   // Core headers declare no colour count: 256 entries follow, of which two are given.
   file.insert(file.begin() + 14 + 12 + 6, 254 * 3, 0);
@@ -82,7 +79,7 @@ TEST(BmpRead, CoreHeaderWithThreeByteColours) {
 
 TEST(BmpRead, HeadersOtherThan12_40_64AreRefused) {
   for (int size : {108, 124, 56, 16}) {
-    BmpSpec s{.headerSize = size, .width = 1, .height = 1, .bits = 24, .pixels = Rows24(1, {{kRed}})};
+    BmpSpec s = BmpSpec(1, 1, 24, Rows24(1, {{kRed}})).Header(size);
     OwnedBits b;
     EXPECT_EQ(DecodeBmp(MakeBmp(s), &b.bits), IMGERR_CORRUPT) << size;
     EXPECT_EQ(ReadBmpInfo(MakeBmp(s), &b.bits), 0) << size;
@@ -93,7 +90,7 @@ TEST(BmpRead, HeadersOtherThan12_40_64AreRefused) {
 TEST(BmpRead, DataOffset462MeansThreeByteColours) {
   std::vector<DWORD> colors(136, 0);
   colors[1] = kBlue;
-  BmpSpec s{.width = 1, .height = 1, .bits = 8, .colors = colors, .entryBytes = 3, .pixels = Row8({1})};
+  BmpSpec s = BmpSpec(1, 1, 8, Row8({1})).Colors(colors, 3);
   Bytes file = MakeBmp(s);
   ASSERT_EQ(Le32(&file[10]), 462u);
   OwnedBits b;
@@ -103,14 +100,13 @@ TEST(BmpRead, DataOffset462MeansThreeByteColours) {
 
 TEST(BmpRead, SixteenBitWithoutMasksIs555WithMasksAsGiven) {
   Bytes px555 = {0x00, 0x7C, 0, 0};  // 0x7C00: red in 5-5-5
-  BmpSpec plain{.width = 1, .height = 1, .bits = 16, .pixels = px555};
+  BmpSpec plain(1, 1, 16, px555);
   OwnedBits a;
   ASSERT_EQ(DecodeBmp(MakeBmp(plain), &a.bits, &trueColor), IMGERR_OK);
   EXPECT_EQ(RgbAt(PictureOf(a.bits), 0, 0), 0xF80000u);
 
   Bytes px565 = {0x00, 0xF8, 0, 0};  // 0xF800: red in 5-6-5
-  BmpSpec fields{.width = 1, .height = 1, .bits = 16, .compression = BI_BITFIELDS,
-                 .masks = {0xF800, 0x07E0, 0x001F}, .pixels = px565};
+  BmpSpec fields = BmpSpec(1, 1, 16, px565).Compression(BI_BITFIELDS).Masks({0xF800, 0x07E0, 0x001F});
   OwnedBits b;
   ASSERT_EQ(DecodeBmp(MakeBmp(fields), &b.bits, &trueColor), IMGERR_OK);
   EXPECT_EQ(b.BitCount(), 16);
@@ -120,7 +116,7 @@ TEST(BmpRead, SixteenBitWithoutMasksIs555WithMasksAsGiven) {
 // Mended: a top-down file loaded as a blank picture reported as success.
 TEST(BmpRead, TopDownFileKeepsItsRowOrder) {
   Bytes rows = Rows24(2, {{kBlue, kBlue}, {kRed, kWhite}});  // bottom-up: red row stored first
-  BmpSpec s{.width = 2, .height = -2, .bits = 24, .pixels = rows};
+  BmpSpec s(2, -2, 24, rows);
   OwnedBits b;
   ASSERT_EQ(DecodeBmp(MakeBmp(s), &b.bits, &trueColor), IMGERR_OK);
   ASSERT_EQ(b.Height(), 2);
@@ -140,7 +136,7 @@ TEST(BmpRead, InfoReportsTheStoredHeightAndEncoding) {
   } cases[] = {{BI_RGB, 24, u"Uncompressed"}, {BI_RLE8, 8, u"RLE8 compression"}, {BI_RLE4, 4, u"RLE4 compression"},
                {BI_BITFIELDS, 16, u"Uncompressed"}};
   for (const Case& c : cases) {
-    BmpSpec s{.width = 5, .height = -3, .bits = c.bits, .compression = c.compression};
+    BmpSpec s = BmpSpec(5, -3, c.bits).Compression(c.compression);
     OwnedBits b;
     ASSERT_EQ(ReadBmpInfo(MakeBmp(s), &b.bits), 1);
     EXPECT_EQ(b.bits.origWidth, 5);
@@ -151,11 +147,10 @@ TEST(BmpRead, InfoReportsTheStoredHeightAndEncoding) {
   }
 }
 
-// RLE8 rows of 8 pixels; one 2-entry palette.
+// Run-length codes decoded into an image of width x height, with a 16-entry table.
 OwnedBits* DecodeRle8(const Bytes& codes, int width, int height, OwnedBits* b, DWORD compression = BI_RLE8,
                       int bits = 8) {
-  BmpSpec s{.width = width, .height = height, .bits = bits, .compression = compression,
-            .colors = std::vector<DWORD>(16, 0), .pixels = codes};
+  BmpSpec s = BmpSpec(width, height, bits, codes).Compression(compression).Colors(std::vector<DWORD>(16, 0));
   EXPECT_EQ(DecodeBmp(MakeBmp(s), &b->bits), IMGERR_OK);
   return b;
 }
@@ -231,15 +226,16 @@ TEST(BmpRead, ColourCountIsClampedToTheTable) {
     int entries = 1 << c.bits;
     std::vector<DWORD> colors(std::min<DWORD>(c.declared, 300), 0x123456);
     colors[1] = kRed;
-    BmpSpec s{.width = 1, .height = 1, .bits = c.bits, .colors = colors, .pixels = {FirstPixelIsOne(c.bits), 0, 0, 0}};
-    s.colorsUsed = c.declared;
-    s.fileHeader = false;  // the rows follow the whole declared table
+    // A bare bitmap: its rows follow the whole declared table.
+    BmpSpec s = BmpSpec(1, 1, c.bits, {FirstPixelIsOne(c.bits), 0, 0, 0}).Colors(colors).ColorsUsed(c.declared).Bare();
     Bytes file = MakeBmp(s);
     OwnedBits b;
     ImgError r = DecodeBmp(file, &b.bits);
     ASSERT_EQ(r, IMGERR_OK) << c.bits << " " << c.declared;
     EXPECT_LE(b.bits.header->biClrUsed, static_cast<DWORD>(entries));
-    if (c.declared <= 300) EXPECT_EQ(RgbAt(PictureOf(b.bits), 0, 0), kRed) << c.bits << " " << c.declared;
+    if (c.declared <= 300) {
+      EXPECT_EQ(RgbAt(PictureOf(b.bits), 0, 0), kRed) << c.bits << " " << c.declared;
+    }
   }
 }
 
@@ -261,7 +257,7 @@ class StingyAlloc final : public MemAlloc {
 // Mended: without the scaler's buffers, rows were read straight into an
 // image of another depth.
 TEST(BmpRead, ScalerWithoutMemoryFailsCleanly) {
-  BmpSpec s{.width = 3, .height = 2, .bits = 24, .pixels = Rows24(3, {{kRed, kRed, kRed}, {kBlue, kBlue, kBlue}})};
+  BmpSpec s(3, 2, 24, Rows24(3, {{kRed, kRed, kRed}, {kBlue, kBlue, kBlue}}));
   StingyAlloc stingy;
   SetMemAlloc(&stingy);
   OwnedBits b;
@@ -281,7 +277,7 @@ TEST(BmpRead, ScalerWithoutMemoryFailsCleanly) {
 
 TEST(BmpRead, PixelDataThatEndsEarlyIsNotAnError) {
   Bytes rows = Rows24(2, {{kWhite, kWhite}, {kRed, kBlue}});
-  BmpSpec s{.width = 2, .height = 2, .bits = 24, .pixels = rows};
+  BmpSpec s(2, 2, 24, rows);
   Bytes file = MakeBmp(s);
   file.resize(file.size() - 4);  // the top row is cut short
   OwnedBits b;
@@ -297,7 +293,7 @@ TEST(BmpRead, ImpossibleHeadersAreCorrupt) {
   } cases[] = {{3000000, 2000000, 24}, {-5, 4, 24}, {0, 4, 8}, {4, 0, 8}, {4, 4, 30000}, {4, 4, 64},
                {1073741825, 1, 32}};
   for (const Case& c : cases) {
-    BmpSpec s{.width = c.width, .height = c.height, .bits = c.bits};
+    BmpSpec s(c.width, c.height, c.bits);
     OwnedBits b;
     EXPECT_EQ(DecodeBmp(MakeBmp(s), &b.bits), IMGERR_CORRUPT) << c.width << "x" << c.height << "x" << c.bits;
   }
@@ -311,7 +307,7 @@ TEST(BmpRead, DepthFollowsTheTrueColourOption) {
   } cases[] = {{24, 0, 16}, {24, IMGOPT_TRUE_COLOR, 24}, {32, 0, 16}, {32, IMGOPT_TRUE_COLOR, 24},
                {16, IMGOPT_TRUE_COLOR, 16}, {8, 0, 8}, {4, 0, 4}, {1, 0, 1}};
   for (const Case& c : cases) {
-    BmpSpec s{.width = 3, .height = 2, .bits = c.bits, .pixels = Bytes(64, 0x55)};
+    BmpSpec s(3, 2, c.bits, Bytes(64, 0x55));
     if (c.bits <= 8) s.colors = std::vector<DWORD>(1 << c.bits, 0);
     ImgLoadOptions o = OptionsWith(c.flags);
     OwnedBits b;
@@ -327,8 +323,7 @@ TEST(BmpRead, ThirtyTwoBitFieldsInAnyOrder) {
   DWORD pixel = (0x11u << 24) | (0x22u << 4) | (0x33u << 16);
   Bytes px(4);
   Put32(px, 0, pixel);
-  BmpSpec s{.width = 1, .height = 1, .bits = 32, .compression = BI_BITFIELDS,
-            .masks = {0xFF000000, 0x00000FF0, 0x00FF0000}, .pixels = px};
+  BmpSpec s = BmpSpec(1, 1, 32, px).Compression(BI_BITFIELDS).Masks({0xFF000000, 0x00000FF0, 0x00FF0000});
   OwnedBits b;
   ASSERT_EQ(DecodeBmp(MakeBmp(s), &b.bits, &trueColor), IMGERR_OK);
   EXPECT_EQ(RgbAt(PictureOf(b.bits), 0, 0), 0x112233u);
@@ -339,7 +334,7 @@ TEST(BmpRead, FitLoadsAReducedPictureFromTheWantedRows) {
   std::vector<std::vector<DWORD>> rows(h, std::vector<DWORD>(w));
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) rows[y][x] = (static_cast<DWORD>(x * 4) << 16) | (static_cast<DWORD>(y * 5) << 8);
-  Bytes file = MakeBmp({.width = w, .height = h, .bits = 24, .pixels = Rows24(w, rows)});
+  Bytes file = MakeBmp(BmpSpec(w, h, 24, Rows24(w, rows)));
   ImgLoadOptions fit = OptionsWith(IMGOPT_FIT | IMGOPT_TRUE_COLOR, 16, 12);
   OwnedBits b;
   ASSERT_EQ(DecodeBmp(file, &b.bits, &fit), IMGERR_OK);
@@ -364,7 +359,7 @@ TEST(BmpRead, FitLoadsAReducedPictureFromTheWantedRows) {
 }
 
 TEST(BmpRead, AbortStopsTheRowsAndFreesTheTarget) {
-  Bytes file = MakeBmp({.width = 8, .height = 8, .bits = 24, .pixels = Bytes(8 * 24, 0x40)});
+  Bytes file = MakeBmp(BmpSpec(8, 8, 24, Bytes(8 * 24, 0x40)));
   ImgLoadOptions o = OptionsWith(IMGOPT_TRUE_COLOR);
   static int rowsSeen;
   rowsSeen = 0;

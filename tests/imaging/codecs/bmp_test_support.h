@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "imaging/core/base/img_bits.h"
+#include "imaging/core/base/img_errors.h"
 #include "imaging/formats/codec/img_load_options.h"
 
 namespace z::test {

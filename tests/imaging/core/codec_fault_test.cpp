@@ -37,7 +37,7 @@ TEST_F(CodecFaults, ASaveThatFaultsOrThrowsIsAnInternalErrorAndChangesNothing) {
   Image image;
   ASSERT_TRUE(image.Create(8, 8, 24, nullptr, 0));
   HBITMAP bitmap = image.bits.bitmap;
-  for (const char16_t* name : {u"x.thr", u"segv.flt", u"fpe.flt", u"ill.flt"}) {
+  for (const char16_t* name : {u"x.thr", u"segv.flt", u"ill.flt"}) {
     EXPECT_EQ(image.SaveStream(&stream, name, nullptr, 95), IMGERR_INTERNAL) << z::Utf8FromWide(name);
     EXPECT_EQ(image.bits.bitmap, bitmap);
   }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "imaging/core/base/processing_abort.h"
 #include "imaging/formats/img_format_registry.h"
 #include "platform/kernel/paths.h"
 #include "tests/support/test_support.h"
@@ -129,7 +130,7 @@ TEST_F(BuiltinFormats, AbortBeforeAnyRegistryRunsNoDiscovery) {
   DestroyRegistry();
   AbortLoading();
   EXPECT_EQ(GetRegistry()->scanned, 0);
-  EXPECT_TRUE(CodecAbortRequested());
+  EXPECT_EQ(processingAbortFlag.exchange(0), 1);
 }
 
 }  // namespace

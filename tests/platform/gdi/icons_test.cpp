@@ -35,7 +35,7 @@ std::vector<BYTE> IconImage(int side, int bits, DWORD color) {
   if (bits == 4) {
     for (int i = 0; i < 16; ++i) Put32(v, i == 9 ? color : 0);  // entry 9 the colour
     for (int y = 0; y < side; ++y) {
-      for (int b = 0; b < stride; ++b) v.push_back(b < side / 2 ? 0x99 : 0);
+      for (int b = 0; b < stride; ++b) v.push_back(b >= side / 4 && b < side / 2 ? 0x99 : 0);
     }
   } else {
     for (int y = 0; y < side; ++y) {
@@ -126,10 +126,10 @@ TEST_F(IconsTest, TheNearestImageOfTheGroupIsTaken) {
   EXPECT_EQ(Draw(large, 32), std::make_pair(kWhite, RGB(0, 255, 0)));
   HICON small = static_cast<HICON>(LoadImageW(module_, MAKEINTRESOURCEW(101), IMAGE_ICON, 16, 16, 0));
   ASSERT_NE(small, nullptr);
-  EXPECT_EQ(Draw(small, 16), std::make_pair(kWhite, RGB(255, 0, 0)));  // 4 bits: entry 9 is the colour
+  EXPECT_EQ(Draw(small, 16), std::make_pair(kWhite, RGB(0, 0, 255)));  // 4 bits: entry 9 is the colour
   HICON big = static_cast<HICON>(LoadImageW(module_, MAKEINTRESOURCEW(101), IMAGE_ICON, 60, 60, 0));
   ASSERT_NE(big, nullptr);
-  EXPECT_EQ(Draw(big, 60), std::make_pair(kWhite, RGB(0, 0, 255)));  // the 64 image, scaled to 60
+  EXPECT_EQ(Draw(big, 60), std::make_pair(kWhite, RGB(255, 0, 0)));  // the 64 image, scaled to 60
   ICONINFO info{};
   ASSERT_TRUE(GetIconInfo(big, &info));
   BITMAP bm{};

@@ -1,7 +1,9 @@
 // A program with the layer's entry: writes what WinMain received and its
-// argument vector to the file named by its first argument, one item a line,
-// then exits with 42 (after 300 ms when an argument is "sleep").
+// argument vector, one item a line, to the file whose device path is its
+// first argument, then exits with 42 (after 300 ms when an argument is
+// "sleep").
 #include "platform/kernel/modules.h"
+#include "platform/kernel/paths.h"
 #include "platform/kernel/process.h"
 #include "platform/kernel/text.h"
 #include "platform/kernel/threads.h"
@@ -28,7 +30,7 @@ std::vector<std::string> Arguments() {
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int show) {
   std::vector<std::string> args = Arguments();
   if (args.size() < 2) return 2;
-  std::ofstream out(args[1]);
+  std::ofstream out(z::HostPath(z::WideFromUtf8(args[1])));
   out << "cmd=" << z::Utf8FromWide(commandLine) << "\n";
   out << "show=" << show << "\n";
   out << "instance=" << (instance == GetModuleHandleW(nullptr) && !previous ? "program" : "other") << "\n";

@@ -10,12 +10,14 @@ TEST(DynArray, GrowsInSteps) {
   struct Case {
     int first, second;
     int capacity;
-  } cases[] = {{1, 0, 20}, {45, 0, 60}, {20, 0, 20}, {20, 1, 40}, {19, 2, 40}};
+  } cases[] = {{1, 0, 20}, {45, 0, 60}, {20, 0, 40}, {20, 1, 40}, {19, 2, 40}};
   for (const Case& c : cases) {
     DynArray a;
     a.Init();
     ASSERT_NE(a.Append(c.first, sizeof(int)), nullptr);
-    if (c.second) ASSERT_NE(a.Append(c.second, sizeof(int)), nullptr);
+    if (c.second) {
+      ASSERT_NE(a.Append(c.second, sizeof(int)), nullptr);
+    }
     EXPECT_EQ(a.count, c.first + c.second);
     EXPECT_EQ(a.capacity, c.capacity) << c.first << "+" << c.second;
     a.Clear(sizeof(int));

@@ -28,10 +28,11 @@ Fault FaultFor(LPCWSTR name) {
 volatile int zero = 0;
 int* volatile nowhere = nullptr;
 
+// Deeper than any stack (the depth never comes back negative in time).
 __attribute__((noinline)) int Recurse(int depth) {
   volatile char frame[1024];
   frame[0] = static_cast<char>(depth);
-  return Recurse(depth + 1) + frame[0];
+  return depth < 0 ? 0 : Recurse(depth + 1) + frame[0];
 }
 
 // Reading a shared mapping beyond the end of its (empty) file.

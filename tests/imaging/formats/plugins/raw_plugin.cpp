@@ -5,7 +5,7 @@
 #include <new>
 
 #include "imaging/formats/codec/plugin_exports.h"
-#include "io/stream.h"
+#include "io/img_stream.h"
 
 namespace {
 

@@ -81,7 +81,7 @@ void ControlTest::Pump() {
 }
 
 void ControlTest::Mouse(HWND hwnd, UINT message, int x, int y) {
-  const WPARAM buttons = message == WM_LBUTTONUP ? 0 : (message == WM_MOUSEMOVE ? MK_LBUTTON : MK_LBUTTON);
+  const WPARAM buttons = message == WM_LBUTTONUP ? 0 : MK_LBUTTON;
   SendMessageW(hwnd, message, buttons, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
 }
 

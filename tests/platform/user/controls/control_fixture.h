@@ -26,7 +26,7 @@ struct Sent {
 };
 
 class ControlTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override;
   void TearDown() override;
 

@@ -1,0 +1,66 @@
+// A 1920 x 1080 screen copied into a 24-bit DIB under Xvfb (GetDC(NULL)'s
+// context and BitBlt SRCCOPY) beside a raw XShmGetImage of the same screen:
+// the median of 20 of each, side by side in one run.
+#include <benchmark/benchmark.h>
+
+#include "bench/platform/gdi/dib.h"
+#include "platform/display/driver.h"
+#include "platform/gdi/surface.h"
+#include "tests/support/test_support.h"
+
+// Xlib after the driver interface: its macros would rename the driver's enumerators.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+namespace {
+
+constexpr int kWidth = 1920, kHeight = 1080;
+
+bool StartServer() {
+  static const bool started = !z::test::StartXvfb(kWidth, kHeight, 24).empty() && z::display::UseDriver("x11");
+  return started;
+}
+
+// Both sides keep their memory between repetitions (a DIB that stays, a
+// segment that stays), so the medians compare steady states.
+void BM_ScreenCopyBitBlt24(benchmark::State& state) {
+  if (!StartServer()) return state.SkipWithError("no Xvfb");
+  static z::bench::Dib24 dib(kWidth, kHeight);
+  static HDC screen = z::gdi::CreateScreenDC();
+  for (auto _ : state) {
+    if (!BitBlt(dib.dc, 0, 0, kWidth, kHeight, screen, 0, 0, SRCCOPY)) state.SkipWithError("BitBlt failed");
+  }
+}
+BENCHMARK(BM_ScreenCopyBitBlt24)->Iterations(1)->Repetitions(20)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+struct RawReader {
+  RawReader() {
+    display = XOpenDisplay(nullptr);
+    const int screen = DefaultScreen(display);
+    image = XShmCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen), ZPixmap, nullptr,
+                            &segment, kWidth, kHeight);
+    segment.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * kHeight, IPC_CREAT | 0600);
+    segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+    shmctl(segment.shmid, IPC_RMID, nullptr);
+    XShmAttach(display, &segment);
+  }
+  Display* display = nullptr;
+  XShmSegmentInfo segment{};
+  XImage* image = nullptr;
+};
+
+void BM_RawXShmGetImage(benchmark::State& state) {
+  if (!StartServer()) return state.SkipWithError("no Xvfb");
+  static RawReader raw;  // left to the end of the process, like the layer's own segment
+  for (auto _ : state) {
+    XShmGetImage(raw.display, DefaultRootWindow(raw.display), raw.image, 0, 0, AllPlanes);
+  }
+}
+BENCHMARK(BM_RawXShmGetImage)->Iterations(1)->Repetitions(20)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
