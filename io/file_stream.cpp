@@ -1,5 +1,6 @@
 #include "io/file_stream.h"
 
+#include <algorithm>
 #include <new>
 
 #include "io/copy_stream.h"
@@ -36,6 +37,7 @@ INT FileStream::Write(const void* source, INT count) {
   if (count <= 0) return 0;
   DWORD done = 0;
   if (!WriteFile(handle_, source, static_cast<DWORD>(count), &done, nullptr)) return 0;
+  written_end_ = std::max(written_end_, Tell());
   return static_cast<INT>(done);
 }
 
@@ -51,7 +53,15 @@ BOOL FileStream::GetInfo(void*, INT) { return 0; }
 
 void FileStream::Destroy() { delete this; }
 
-bool FileStream::CutAtPosition() { return handle_ != nullptr && SetEndOfFile(handle_); }
+bool FileStream::CutAtPosition() {
+  if (handle_ == nullptr) return false;
+  const INT position = Tell();
+  if (position < 0) return false;
+  // A codec that moved back to mend a header leaves the position short of its data.
+  const INT end = std::max(position, written_end_);
+  if (end != position && SetFilePointer(handle_, end, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) return false;
+  return SetEndOfFile(handle_);
+}
 
 INT OpenStream(ImgStream** out, LPCWSTR path, BYTE read_only) {
   *out = nullptr;

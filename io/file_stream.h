@@ -20,26 +20,31 @@ class FileStream final : public ImgStream {
   void Destroy() override;
   virtual ~FileStream();  // slot 11: closes an owned handle
 
-  // Ends the file at the current position, dropping an older, longer tail.
+  // Ends the file at the current position, or at the end of the bytes
+  // written through this stream when that lies further on.
   bool CutAtPosition();
 
  private:
   HANDLE handle_;
   BOOL owns_;
+  INT written_end_ = 0;  // the furthest position a write reached
 };
 
 // A file stream over path, or for a path beginning with "http://" the
 // network stream, which this build does not have yet (-1). Read-only: an
 // existing file, shared for reading. Read-and-write: opened as it is (not
-// emptied) or created; see CutStreamAtPosition.
+// emptied: old bytes beyond what is written stay) or created; see
+// CutStreamAtPosition.
 INT OpenStream(ImgStream** out, LPCWSTR path, BYTE read_only);
 
 // A file stream over a handle the caller keeps open; fails for 0.
 INT OpenHandleStream(ImgStream** out, HANDLE handle);
 
-// Cuts the file under a file stream at the stream's position, so a file
-// rewritten through a read-and-write stream keeps no old bytes beyond the
-// new content. False for other streams or when the platform refuses.
+// Ends the file under a file stream after the new content: at the stream's
+// position, or at the end of the bytes written through it when a codec moved
+// back (to mend a header) before it finished. So a file rewritten through a
+// read-and-write stream keeps no old bytes of a longer, older content.
+// False for other streams or when the platform refuses.
 bool CutStreamAtPosition(ImgStream* stream);
 
 // Stores everything from source's position in the file at path (replacing

@@ -1,6 +1,7 @@
 #include "ui/wnd.h"
 
 #include "platform/gdi/gdi.h"
+#include "platform/shell/menu_bar.h"
 #include "platform/shell/sip.h"
 #include "ui/app_instance.h"
 #include "ui/sip.h"
@@ -11,6 +12,7 @@ namespace {
 LRESULT notify_result = 0;
 
 constexpr WPARAM kSipSettingCode = SPI_SETSIPINFO;
+constexpr UINT kDefaultMenuBar = 701;
 }  // namespace
 
 void Wnd::Bind(HWND window) {
@@ -78,7 +80,13 @@ void Wnd::OnCreated(const CREATESTRUCTW*) {}
 int Wnd::OnCreate(const CREATESTRUCTW*) { return 0; }
 BOOL Wnd::OnInitDialog() { return 1; }
 
-void Wnd::OnDestroy() { SetSipShown(window_, false); }
+void Wnd::OnDestroy() {
+  if (menu_bar_) {
+    DestroyWindow(menu_bar_);
+    menu_bar_ = nullptr;
+  }
+  SetSipShown(window_, false);
+}
 
 BOOL Wnd::SubclassDlgItem(int item_id, HWND parent) {
   if (!parent || !IsWindow(parent)) return 0;
@@ -134,6 +142,20 @@ BOOL Wnd::ModifyStyle(int index, DWORD remove, DWORD add, UINT position_flags) {
     SetWindowPos(window_, nullptr, 0, 0, 0, 0,
                  position_flags | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
+  return 1;
+}
+
+BOOL Wnd::CreateMenuBar(UINT resource_id, bool hide_sip_button) {
+  SHMENUBARINFO info{};
+  info.cbSize = sizeof info;
+  info.hwndParent = window_;
+  info.dwFlags = hide_sip_button ? SHCMBF_HIDESIPBUTTON : 0;
+  info.nToolBarId = resource_id ? resource_id : kDefaultMenuBar;
+  info.hInstRes = instance_;
+  if (!SHCreateMenuBar(&info)) return 0;
+  if (menu_bar_) DestroyWindow(menu_bar_);
+  menu_bar_ = info.hwndMB;
+  if (!resource_id) SendMessageW(menu_bar_, TB_DELETEBUTTON, 0, 0);
   return 1;
 }
 

@@ -42,16 +42,21 @@ class Wnd {
   BOOL Attach(HWND window);
   BOOL Detach();
   BOOL ModifyStyle(int index, DWORD remove, DWORD add, UINT position_flags);
+  // The shell menu bar from tool-bar resource resource_id (0: resource 701,
+  // whose first button is then dropped).
+  BOOL CreateMenuBar(UINT resource_id, bool hide_sip_button);
   void SetWindowIcons(UINT icon_id);
 
   HWND Window() const { return window_; }
   HINSTANCE Instance() const { return instance_; }
+  HWND MenuBar() const { return menu_bar_; }
 
  protected:
   // The recorded previous procedure for attached windows, else the platform's.
   LRESULT DefaultProc(UINT message, WPARAM wparam, LPARAM lparam);
 
   WNDPROC previous_proc_ = nullptr;
+  HWND menu_bar_ = nullptr;
   HINSTANCE instance_ = nullptr;
   HWND window_ = nullptr;
 

@@ -34,7 +34,14 @@ class TextOut {
     if (capacity_ > 0) out_[0] = 0;
   }
   bool Empty() const { return length_ == 0; }
-  bool Cut() const { return cut_; }
+  // Once something did not fit, nothing at all: an empty list.
+  bool Finish() {
+    if (cut_ && capacity_ > 0) {
+      out_[0] = 0;
+      if (capacity_ > 1) out_[1] = 0;
+    }
+    return !cut_;
+  }
 
   void Append(LPCWSTR text) {
     int n = lstrlenW(text);
@@ -115,7 +122,7 @@ bool GetExtensionPattern(ImgFormatTable* table, LPWSTR out, int capacity, BYTE f
   for (int i = 0; i < table->Count(); ++i) {
     if (Selected(table->At(i), forWrite)) AppendPattern(text, table->At(i));
   }
-  return !text.Empty() && !text.Cut();
+  return text.Finish() && !text.Empty();
 }
 
 bool GetFilterString(ImgFormatTable* table, LPWSTR out, int capacity, BYTE forWrite) {
@@ -136,7 +143,7 @@ bool GetFilterString(ImgFormatTable* table, LPWSTR out, int capacity, BYTE forWr
     text.Append(pattern);
     text.EndString();
   }
-  return table->Count() > 0 && !text.Cut();
+  return text.Finish() && table->Count() > 0;
 }
 
 int AddFormats(ImgFormatRegistry* registry, const ImgFormatDesc* declarations, ImgPlugin* plugin) {

@@ -61,16 +61,22 @@ class Reader {
   std::size_t offset_ = 0;
 };
 
+// The fields a template and its items share.
+template <class Record, class Parsed>
+void CopyFrame(const Record& record, Parsed* out) {
+  out->style = record.style;
+  out->exStyle = record.dwExtendedStyle;
+  out->x = record.x;
+  out->y = record.y;
+  out->cx = record.cx;
+  out->cy = record.cy;
+}
+
 bool ReadItem(Reader& in, DialogItem* item) {
   DLGITEMTEMPLATE record;
   in.AlignDword();
   if (!in.Record(&record, sizeof record)) return false;
-  item->style = record.style;
-  item->exStyle = record.dwExtendedStyle;
-  item->x = record.x;
-  item->y = record.y;
-  item->cx = record.cx;
-  item->cy = record.cy;
+  CopyFrame(record, item);
   item->id = record.id;
   if (!in.Field(&item->windowClass) || !in.Field(&item->title)) return false;
   if (!in.Word(&item->creationSize)) return false;
@@ -85,12 +91,7 @@ bool ParseDialogTemplate(const void* data, std::size_t size, DialogTemplate* out
   DLGTEMPLATE record;
   if (!in.Record(&record, sizeof record)) return false;
   *out = DialogTemplate{};
-  out->style = record.style;
-  out->exStyle = record.dwExtendedStyle;
-  out->x = record.x;
-  out->y = record.y;
-  out->cx = record.cx;
-  out->cy = record.cy;
+  CopyFrame(record, out);
   if (!in.Field(&out->menu) || !in.Field(&out->windowClass) || !in.String(&out->title)) return false;
   if ((record.style & kSetFont) && (!in.Word(&out->pointSize) || !in.String(&out->face))) {
     return false;

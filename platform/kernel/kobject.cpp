@@ -1,7 +1,6 @@
 #include "platform/kernel/kobject.h"
 
 #include "platform/kernel/errors.h"
-#include "platform/kernel/handles.h"
 
 #include <mutex>
 #include <unordered_map>

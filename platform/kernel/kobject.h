@@ -3,6 +3,7 @@
 // with ERROR_INVALID_HANDLE instead of touching freed memory.
 #pragma once
 
+#include "platform/kernel/errors.h"
 #include "platform/kernel/types.h"
 
 #include <memory>
@@ -33,15 +34,6 @@ bool RemoveHandle(HANDLE handle);
 
 // The object of a handle when it is of the given kind, else null with
 // ERROR_INVALID_HANDLE.
-template <class T>
-std::shared_ptr<T> FindHandleOf(HANDLE handle, ObjectKind kind);
-
-}  // namespace z::kernel
-
-#include "platform/kernel/errors.h"
-
-namespace z::kernel {
-
 template <class T>
 std::shared_ptr<T> FindHandleOf(HANDLE handle, ObjectKind kind) {
   std::shared_ptr<KernelObject> object = FindHandle(handle);

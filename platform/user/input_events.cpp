@@ -100,6 +100,7 @@ void PostInput(Queue& q, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, 
   QueuedMessage m;
   m.msg = MSG{hwnd, message, wParam, lParam, GetTickCount(), Pointer().position};
   m.chars = std::move(chars);
+  m.fromDisplay = true;
   // Moves not read yet are replaced by the newest one.
   if (message == WM_MOUSEMOVE && !q.posted.empty()) {
     QueuedMessage& back = q.posted.back();

@@ -17,7 +17,7 @@ namespace {
 void Take(Queue& q, std::deque<QueuedMessage>::iterator it, MSG* out, bool remove) {
   *out = it->msg;
   if (!remove) return;
-  if (it->msg.message == WM_KEYDOWN || it->msg.message == WM_SYSKEYDOWN) {
+  if (it->fromDisplay && (it->msg.message == WM_KEYDOWN || it->msg.message == WM_SYSKEYDOWN)) {
     q.translatable = it->msg;
     q.translatableChars = it->chars;
   }
@@ -148,6 +148,7 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
     auto q = CurrentQueue();
     if (HasInput(*q, wakeMask)) return WAIT_OBJECT_0 + count;
     queueEvent = q->event;
+    ResetEvent(queueEvent);  // only what arrives from now on wakes the wait
   }
   if (waitAll) {
     // All the objects, or input: wait for the objects in slices and look at the queue between.

@@ -89,6 +89,9 @@ void Wake(Queue& q) {
 
 void WaitForWake(Guard& guard, Queue& q, DWORD milliseconds) {
   HANDLE event = q.event;
+  // The caller has just looked at the queue under the lock: older signals
+  // are stale, newer ones come after this reset.
+  ResetEvent(event);
   guard.unlock();
   WaitForSingleObject(event, milliseconds);
   guard.lock();

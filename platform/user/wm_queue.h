@@ -19,6 +19,7 @@ struct QueuedMessage {
   // Key-down messages from the display: the characters the key types, which
   // TranslateMessage turns into WM_CHAR.
   std::u16string chars;
+  bool fromDisplay = false;
   // Work the window manager runs on the queue's thread when it reaches this
   // entry (activation and host notifications); never shown to the program.
   std::function<void()> task;
@@ -60,7 +61,7 @@ struct Queue {
   HWND capture = nullptr;
   BYTE keys[256] = {};  // as of the last input message retrieved
   MSG last{};           // the last message retrieved (GetMessagePos, GetMessageTime)
-  MSG translatable{};   // the last key-down retrieved, and what it types
+  MSG translatable{};   // the last key-down from the display retrieved, and what it types
   std::u16string translatableChars;
 };
 

@@ -54,6 +54,16 @@ TEST(FileStream, ReadWriteKeepsTheOldTailUntilCutAtThePosition) {
   s->Destroy();
   EXPECT_EQ(ReadHostFile(path), "XY");
 
+  // A writer that went back to mend its beginning keeps all it wrote.
+  WriteHostFile(path, "01234567890123456789");
+  s = OpenOk(path, 0);
+  EXPECT_EQ(s->Write("abcdefghij", 10), 10);
+  s->Seek(2, kSeekBegin);
+  EXPECT_EQ(s->Write("C", 1), 1);
+  EXPECT_TRUE(CutStreamAtPosition(s));
+  s->Destroy();
+  EXPECT_EQ(ReadHostFile(path), "abCdefghij");
+
   BYTE block[4];
   MemStream mem(block, 4);
   EXPECT_FALSE(CutStreamAtPosition(&mem));

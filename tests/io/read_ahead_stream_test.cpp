@@ -108,3 +108,19 @@ TEST(ReadAheadStream, WritesNothingAndOwnsOnlyWhatItIsGiven) {
 }
 
 }  // namespace
+
+namespace {
+
+// The class's own operation follows the eleven shared slots: Fill is slot 11.
+TEST(ReadAheadStream, FillTakesTheSlotAfterTheSharedTable) {
+  auto data = Pattern(100);
+  CountingStream inner(data.data(), 100);
+  ReadAheadStream* s = OpenOver(&inner, 64, 0);
+  void** table = *reinterpret_cast<void***>(s);
+  using FillFn = INT (*)(ImgStream*);
+  EXPECT_EQ(reinterpret_cast<FillFn>(table[11])(s), 64);
+  EXPECT_EQ(inner.reads, std::vector<INT>{64});
+  s->Destroy();
+}
+
+}  // namespace

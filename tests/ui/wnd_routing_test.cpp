@@ -3,9 +3,12 @@
 // destroy, final-message and command paths.
 #include <gtest/gtest.h>
 
+#include "platform/kernel/kernel.h"
+#include "platform/shell/menu_bar.h"
 #include "platform/shell/sip.h"
 #include "platform/user/user.h"
 #include "tests/ui/recorder.h"
+#include "ui/help.h"
 #include "ui/wnd.h"
 
 namespace {
@@ -169,6 +172,40 @@ TEST_F(WndRouting, SettingChangeOfTheInputPanelReachesOnSipChange) {
   EXPECT_EQ(SendMessageW(wnd.Window(), WM_SETTINGCHANGE, SPI_SETSIPINFO, 0), 1);
   EXPECT_EQ(log, (Log{"OnSettingChange:224", "OnSipChange"}));
   DestroyWindow(wnd.Window());
+}
+
+}  // namespace
+
+namespace {
+
+// Tool-bar resource 701: menu id, two buttons of seven WORDs each.
+const WORD kToolBar[] = {701, 2, 0, 40001, 4, 0, 0, 0, 0xFFFF, 0, 40002, 4, 0, 0, 0, 0xFFFF};
+const z::ResourceEntry kToolBarResources[] = {
+    {nullptr, 10, nullptr, 701, reinterpret_cast<const BYTE*>(kToolBar), sizeof kToolBar},
+};
+
+TEST_F(WndRouting, MenuBarFromTheDefaultResourceLosesItsFirstButtonAndGoesWithTheWindow) {
+  z::RegisterModuleResources(reinterpret_cast<const void*>(&PlainProc), kToolBarResources, 1);
+  RecordingWnd wnd(&log);
+  ASSERT_TRUE(wnd.Create(kFrameworkClass, WS_POPUP, nullptr, GetModuleHandleW(nullptr), nullptr, 0));
+  EXPECT_FALSE(wnd.CreateMenuBar(999, false));
+  ASSERT_TRUE(wnd.CreateMenuBar(0, true));
+  HWND bar = wnd.MenuBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(SendMessageW(bar, TB_BUTTONCOUNT, 0, 0), 1);
+  DestroyWindow(wnd.Window());
+  EXPECT_FALSE(IsWindow(bar));
+  EXPECT_EQ(wnd.MenuBar(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Help, WithoutAnyHelpFileNothingStarts) {
+  EXPECT_FALSE(LaunchHelp(nullptr, nullptr, u"CaptureScreen"));
+  EXPECT_FALSE(LaunchHelp(nullptr, u"", nullptr));
+  EXPECT_EQ(CurrentAppHelpFile(), nullptr);  // the capture tool has no application object
 }
 
 }  // namespace

@@ -83,6 +83,22 @@ class CaptureEndToEnd : public testing::Test {
     Screen().Key(box, yes ? "y" : "n");
   }
 
+  // Presses "Now" without "Save automatically" and waits for Save Picture As.
+  std::string OpenSavePictureAs(const std::string& dialog) {
+    Screen().ClickAt(dialog, kNowX, kButtonY);
+    return Screen().WaitForWindow(kQuestionTitle, 10s);
+  }
+
+  // Replaces the proposed name (the name box has the focus) and picks a type
+  // with keys in the type list.
+  void NameAndType(const std::string& save_as, const std::string& name, const std::string& type_keys) {
+    Screen().Key(save_as, "End");
+    for (int i = 0; i < 16; ++i) Screen().Key(save_as, "BackSpace");
+    Screen().Type(save_as, name);
+    Screen().Key(save_as, "Tab");
+    Screen().Key(save_as, type_keys);
+  }
+
   std::vector<std::string> Captures() {
     std::vector<std::string> names;
     if (!fs::exists(captures)) return names;
@@ -278,8 +294,7 @@ TEST_F(CaptureEndToEnd, ScreenshotsOfBothDialogs) {
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(z::test::RunCommand({"import", "-window", dialog, shots + "/capture-dialog.png"}), 0);
 
-  Screen().ClickAt(dialog, kNowX, kButtonY);
-  const std::string save_as = Screen().WaitForWindow(kQuestionTitle, 10s);
+  const std::string save_as = OpenSavePictureAs(dialog);
   ASSERT_FALSE(save_as.empty());
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(z::test::RunCommand({"import", "-window", save_as, shots + "/save-picture-as.png"}), 0);
@@ -297,15 +312,9 @@ TEST_F(CaptureEndToEnd, SavePictureAsWritesTheTypedNameAsBmp) {
   Tool tool;
   const std::string dialog = StartTool(tool);
   ASSERT_FALSE(dialog.empty());
-  Screen().ClickAt(dialog, kNowX, kButtonY);
-  const std::string save_as = Screen().WaitForWindow(kQuestionTitle, 10s);
+  const std::string save_as = OpenSavePictureAs(dialog);
   ASSERT_FALSE(save_as.empty());
-  // The name box has the focus and the proposal "Screen001.<type>".
-  Screen().Key(save_as, "End");
-  for (int i = 0; i < 16; ++i) Screen().Key(save_as, "BackSpace");
-  Screen().Type(save_as, "shot");
-  Screen().Key(save_as, "Tab");
-  Screen().Key(save_as, "Up Up Up Down");  // JPEG, then BMP
+  NameAndType(save_as, "shot", "Up Up Up Down");  // JPEG, then BMP
   Screen().Key(save_as, "Return");
   Answer(false);
   EXPECT_EQ(tool.Wait(10s), 0);
@@ -325,14 +334,9 @@ TEST_F(CaptureEndToEnd, JpegQualityReachesTheFile) {
     Tool tool;
     const std::string dialog = StartTool(tool);
     ASSERT_FALSE(dialog.empty());
-    Screen().ClickAt(dialog, kNowX, kButtonY);
-    const std::string save_as = Screen().WaitForWindow(kQuestionTitle, 10s);
+    const std::string save_as = OpenSavePictureAs(dialog);
     ASSERT_FALSE(save_as.empty());
-    Screen().Key(save_as, "End");
-    for (int i = 0; i < 16; ++i) Screen().Key(save_as, "BackSpace");
-    Screen().Type(save_as, "q" + std::to_string(run));
-    Screen().Key(save_as, "Tab");
-    Screen().Key(save_as, "Up Up Up");  // JPEG
+    NameAndType(save_as, "q" + std::to_string(run), "Up Up Up");  // JPEG
     Screen().Key(save_as, "Tab Tab Tab");  // location, Cancel, the slider
     Screen().Key(save_as, slider_keys[run]);
     Screen().Key(save_as, "Return");

@@ -1,6 +1,7 @@
 // Small BMP and WBMP files made byte by byte for the codec tests.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -49,7 +50,7 @@ inline void Put32(Bytes& b, std::size_t at, DWORD v) {
 inline Bytes MakeBmp(const BmpSpec& s) {
   Bytes b(s.fileHeader ? 14 : 0, 0);
   std::size_t info = b.size();
-  b.resize(info + s.headerSize, 0);
+  b.resize(info + std::max(s.headerSize, 40), 0);
   Put32(b, info, static_cast<DWORD>(s.headerSize));
   if (s.headerSize == 12) {
     Put16(b, info + 4, static_cast<unsigned>(s.width));
@@ -64,6 +65,7 @@ inline Bytes MakeBmp(const BmpSpec& s) {
     Put32(b, info + 16, s.compression);
     Put32(b, info + 32, s.colorsUsed.value_or(static_cast<DWORD>(s.colors.size())));
   }
+  b.resize(info + s.headerSize);  // a header shorter than 40 bytes keeps what fits
   for (DWORD m : s.masks) {
     b.resize(b.size() + 4);
     Put32(b, b.size() - 4, m);

@@ -70,6 +70,8 @@ class Peers : public testing::Test {
   std::string source_;
 };
 
+// ImageMagick writes 16-bit files with a 40-byte header but without their
+// masks (and Pillow writes none), so no peer gives a 16-bit file of that form.
 TEST_F(Peers, ImageMagickFiles) {
   struct Case {
     const char* name;
@@ -81,8 +83,6 @@ TEST_F(Peers, ImageMagickFiles) {
       {"pal16", {"-colors", "16", "-type", "Palette"}, 4, BI_RGB},
       {"pal256", {"-colors", "200", "-type", "Palette", "-compress", "None"}, 8, BI_RGB},
       {"rle8", {"-colors", "200", "-type", "Palette", "-compress", "RLE"}, 8, BI_RLE8},
-      {"rgb565", {"-define", "bmp:subtype=RGB565"}, 16, BI_BITFIELDS},
-      {"rgb555", {"-define", "bmp:subtype=RGB555"}, 16, BI_BITFIELDS},
       {"rgb24", {"-type", "TrueColor"}, 24, BI_RGB},
       {"argb32", {"-alpha", "set", "-channel", "A", "-evaluate", "set", "60%", "+channel", "-define", "bmp3:alpha=true"},
        32, BI_RGB},

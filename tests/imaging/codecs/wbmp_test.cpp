@@ -7,7 +7,8 @@ namespace z::test {
 namespace {
 
 bool PixelIsWhite(const OwnedBits& b, int x, int y) {
-  const std::uint8_t* c = PictureOf(b.bits).At(x, y);
+  Picture p = PictureOf(b.bits);
+  const std::uint8_t* c = p.At(x, y);
   return c[0] == 255 && c[1] == 255 && c[2] == 255;
 }
 

@@ -107,6 +107,42 @@ TEST(LoadFrame, NeedsAnOpenCodecAndAFrameThatExists) {
   EXPECT_EQ(image.LoadFrameStream(&stream, nullptr, 0), IMGERR_NO_IMAGE);
 }
 
+// tests/imaging/core/data/tiny.bmp: 4 x 2, bottom row blue, green, red, white.
+TEST(LoadResource, ReadsAPictureResourceThroughTheCodecItsTypeNames) {
+  for (const char16_t* type : {u"BMP", u"bmp"}) {
+    Image image;
+    ASSERT_EQ(image.LoadResource(1, type, nullptr), IMGERR_OK);
+    ASSERT_NE(image.bits.bits, nullptr);
+    EXPECT_EQ(image.bits.header->biWidth, 4);
+    EXPECT_EQ(image.bits.header->biHeight, 2);
+    ASSERT_EQ(image.bits.header->biBitCount, 16);  // no options: full colour becomes 5-6-5
+    const WORD* bottom = static_cast<const WORD*>(image.bits.bits);
+    EXPECT_EQ(bottom[0], 0x001F);  // blue
+    EXPECT_EQ(bottom[1], 0x07E0);  // green
+    EXPECT_EQ(bottom[2], 0xF800);  // red
+    EXPECT_EQ(bottom[3], 0xFFFF);  // white
+    EXPECT_TRUE(image.fileName.empty());
+  }
+  Image image;
+  EXPECT_EQ(image.LoadResource(1, u"PNG", nullptr), IMGERR_OPEN_FAILED);  // no such resource
+}
+
+TEST(LoadBitmapResource, KeepsTheBitmapWithAHeaderButNoPixelPointer) {
+  Image image;
+  ASSERT_EQ(image.LoadBitmapResource(2, nullptr), IMGERR_OK);
+  EXPECT_NE(image.bits.bitmap, nullptr);
+  EXPECT_EQ(image.bits.bits, nullptr);
+  ASSERT_NE(image.bits.header, nullptr);
+  EXPECT_EQ(image.bits.header->biSize, 40u);
+  EXPECT_EQ(image.bits.header->biWidth, 4);
+  EXPECT_EQ(image.bits.header->biHeight, 2);
+  EXPECT_EQ(image.bits.origWidth, 4);
+  EXPECT_EQ(image.fromBitmapResource, 1);
+  EXPECT_EQ(image.ownsPixels, 1);
+  image.Empty(true);  // the bitmap and the header go separately (the sanitizer build sees leaks)
+  EXPECT_EQ(image.bits.header, nullptr);
+}
+
 TEST(LoadResource, AMissingResourceLeavesTheImageEmpty) {
   Image image;
   ASSERT_TRUE(image.Create(5, 5, 24, nullptr, 0));

@@ -76,9 +76,9 @@ TEST_F(BuiltinFormats, ExtensionPatterns) {
   EXPECT_EQ(Text(out), u"*.2bp;*.bmp;*.wbmp");
   ASSERT_TRUE(GetExtensionPattern(GetFormatTable(), out, 128, 1));
   EXPECT_EQ(Text(out), u"*.2bp;*.bmp");
-  // What does not fit is not written.
+  // What does not fit is not written at all.
   EXPECT_FALSE(GetExtensionPattern(GetFormatTable(), out, 10, 0));
-  EXPECT_EQ(Text(out), u"*.2bp");
+  EXPECT_EQ(Text(out), u"");
 }
 
 TEST_F(BuiltinFormats, FilterStrings) {
@@ -89,7 +89,7 @@ TEST_F(BuiltinFormats, FilterStrings) {
   EXPECT_EQ(Strings(out), (std::vector<std::u16string>{u"BMP Formats (*.2bp;*.bmp)", u"*.2bp;*.bmp",
                                                        u"WBMP Formats (*.wbmp)", u"*.wbmp"}));
   EXPECT_FALSE(GetFilterString(GetFormatTable(), out, 20, 0));
-  EXPECT_EQ(out[0], 0);
+  EXPECT_TRUE(Strings(out).empty());
 }
 
 TEST_F(BuiltinFormats, DeclarationsAreCopiedAndCut) {

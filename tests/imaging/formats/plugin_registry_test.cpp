@@ -128,10 +128,10 @@ TEST_F(PluginFolder, CodecsOfAPluginWorkThroughTheSharedTables) {
   Copy("ZImgTestRaw.dll");
   CountingAlloc counting;
   SetPluginMemAlloc(&counting);
-  EXPECT_EQ(GetMemAlloc(), &counting);  // through the built-in module's entry
 
   ImgLoader* loader = nullptr;
   ASSERT_TRUE(CreateImgLoader(&loader, u"\\pictures\\a.TRAW"));
+  EXPECT_EQ(GetMemAlloc(), &counting);  // through the built-in module's entry
   EXPECT_TRUE(Loaded(u"ZImgTestRaw.dll"));
 
   std::vector<std::uint8_t> file = RawFile(5, 3);
@@ -185,6 +185,7 @@ TEST_F(PluginFolder, AbortReachesThePluginsCodec) {
 TEST_F(PluginFolder, FaultsInsideAPluginBecomeInternalErrors) {
   Copy("ZImgTestFault.dll");
   for (const char16_t* name : {u"segv.flt", u"ill.flt", u"fpe.flt", u"bus.flt", u"stack.flt"}) {
+    SCOPED_TRACE(std::string(name, name + std::char_traits<char16_t>::length(name)));
     ImgLoader* loader = nullptr;
     ASSERT_TRUE(CreateImgLoader(&loader, name));
     std::vector<std::uint8_t> file(16, 0);
@@ -269,6 +270,8 @@ TEST(PluginModules, ExportOnlyTheirEntryPoints) {
     int count = 0;
     while (std::getline(lines, line)) {
       std::string symbol = line.substr(line.rfind(' ') + 1);
+      // Section bounds the linker defines in every module.
+      if (symbol == "__bss_start" || symbol == "_edata" || symbol == "_end") continue;
       EXPECT_EQ(symbol.rfind("Z", 0), 0u) << name << ": " << symbol;
       ++count;
     }

@@ -64,7 +64,9 @@ TEST(Modules, BareNamesComeFromTheProgramsFolderOnly) {
   EXPECT_EQ(LoadLibraryW(u"CwdOnly.dll"), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
   ASSERT_EQ(chdir(previous.c_str()), 0);
-  EXPECT_NE(LoadLibraryW(z::DevicePath(folder + "/CwdOnly.dll").c_str()), nullptr);
+  HMODULE byPath = LoadLibraryW(z::DevicePath(folder + "/CwdOnly.dll").c_str());
+  EXPECT_NE(byPath, nullptr);
+  EXPECT_TRUE(FreeLibrary(byPath));
 }
 
 TEST(Modules, RefuseWhatIsNotAModule) {

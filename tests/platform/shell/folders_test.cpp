@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel.h"
 #include "platform/shell/shell.h"
 #include "tests/support/test_support.h"

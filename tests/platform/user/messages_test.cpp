@@ -61,10 +61,15 @@ TEST_F(Queue, PaintComesAfterPostedMessagesAndStopsWhenPainted) {
   Pump();
   InvalidateRect(hwnd, nullptr, TRUE);
   PostMessageW(hwnd, WM_USER, 0, 0);
-  EXPECT_EQ(Drain(nullptr, 0, 0), (std::vector<UINT>{WM_USER}));  // paint is not removed by peeking
   MSG msg{};
   ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
-  EXPECT_EQ(msg.message, static_cast<UINT>(WM_PAINT));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER));
+  // WM_PAINT stays until the window is painted, removed or not.
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_PAINT));
+    EXPECT_EQ(msg.hwnd, hwnd);
+  }
   DispatchMessageW(&msg);  // the default procedure validates
   EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE));
 }
@@ -197,6 +202,7 @@ TEST_F(Queue, TranslateTurnsKeysIntoCharactersNext) {
   PostMessageW(hwnd, WM_USER, 0, 0);
   MSG msg{};
   ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_KEYDOWN));
   EXPECT_TRUE(TranslateMessage(&msg));
   ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(msg.message, static_cast<UINT>(WM_CHAR));

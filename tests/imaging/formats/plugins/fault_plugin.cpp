@@ -26,6 +26,7 @@ Fault FaultFor(LPCWSTR name) {
 }
 
 volatile int zero = 0;
+volatile int hundred = 100;
 int* volatile nowhere = nullptr;
 
 // Deeper than any stack (the depth never comes back negative in time).
@@ -46,7 +47,7 @@ int Raise(Fault fault) {
   switch (fault) {
     case Fault::Segv: *nowhere = 1; return 0;
     case Fault::Ill: __builtin_trap();
-    case Fault::Fpe: return 1 / zero;
+    case Fault::Fpe: return hundred / zero;
     case Fault::Bus: return BusError();
     case Fault::Stack: return Recurse(0);
   }

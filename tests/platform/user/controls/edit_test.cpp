@@ -46,8 +46,8 @@ TEST_F(EditTest, ReadOnlyBoxesTakeNoTypingButTakeText) {
   EXPECT_EQ(Codes(WM_COMMAND), (std::vector<int>{EN_UPDATE, EN_CHANGE}));
   SendMessageW(edit, EM_SETREADONLY, FALSE, 0);
   EXPECT_FALSE(GetWindowLongW(edit, GWL_STYLE) & ES_READONLY);
-  Type(edit, u"7");
-  EXPECT_EQ(Text(edit), u"957");
+  Type(edit, u"7");  // new text puts the caret at its start
+  EXPECT_EQ(Text(edit), u"795");
 }
 
 TEST_F(EditTest, SelectionMessagesAndReplacement) {

@@ -162,8 +162,9 @@ TEST_F(UpDownTest, RangeIsPackedLowerHighUpperLow) {
   SendMessageW(spin, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lower), reinterpret_cast<LPARAM>(&upper));
   EXPECT_EQ(lower, -20);
   EXPECT_EQ(upper, -5);
+  EXPECT_EQ(SendMessageW(spin, UDM_GETPOS32, 0, 0), -5);  // kept in the range
   SendMessageW(spin, UDM_SETRANGE32, 0, 1000);
-  EXPECT_EQ(SendMessageW(spin, UDM_SETPOS32, 0, 2000), -5);  // returns the old position
+  EXPECT_EQ(SendMessageW(spin, UDM_SETPOS32, 0, 2000), 0);  // returns the old position
   EXPECT_EQ(SendMessageW(spin, UDM_GETPOS32, 0, 0), 1000);
   EXPECT_EQ(SendMessageW(spin, UDM_SETPOS, 0, MAKELPARAM(7, 0)), 1000);
   EXPECT_EQ(SendMessageW(spin, UDM_GETPOS, 0, 0), MAKELONG(7, 0));

@@ -1,0 +1,138 @@
+// The capture dialog and the message pumps, headless: which command closes
+// the dialog, what it writes, and the pump's depth limit.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "app/capture_dialog.h"
+#include "app/pump.h"
+#include "platform/user/user.h"
+#include "tests/app/app_fixture.h"
+
+namespace {
+
+std::function<void(HWND)> on_dialog;
+
+void Tick(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND dialog = FindWindowW(kCaptureClass, nullptr);
+  if (!dialog || !on_dialog) return;
+  KillTimer(nullptr, id);
+  auto step = std::move(on_dialog);
+  on_dialog = nullptr;
+  step(dialog);
+}
+
+class CaptureDialogTest : public z::test::AppTest {
+ protected:
+  int Run(std::function<void(HWND)> step) {
+    on_dialog = std::move(step);
+    SetTimer(nullptr, 0, 20, &Tick);
+    CaptureDialog dialog(nullptr, AppInstance());
+    const int result = dialog.RunModeless();
+    EXPECT_FALSE(FindWindowW(kCaptureClass, nullptr));
+    return result;
+  }
+  static void Press(HWND dialog, int id) { PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(id), 0); }
+};
+
+TEST_F(CaptureDialogTest, NowRecordsTheChoiceOfTheBox) {
+  AutoSaveFlag = 0;
+  const int result = Run([](HWND dialog) {
+    EXPECT_EQ(GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_TOPMOST, WS_EX_TOPMOST);
+    EXPECT_EQ(SendDlgItemMessageW(dialog, IDC_SAVE_AUTOMATICALLY, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    SendDlgItemMessageW(dialog, IDC_SAVE_AUTOMATICALLY, BM_SETCHECK, BST_CHECKED, 0);
+    Press(dialog, IDC_NOW);
+  });
+  EXPECT_EQ(result, CaptureDialog::kCapture);
+  EXPECT_EQ(AutoSaveFlag, 1u);
+  DWORD stored = 0;
+  EXPECT_TRUE(GetDword(kAutoSaveValue, &stored));
+  EXPECT_EQ(stored, 1u);
+}
+
+TEST_F(CaptureDialogTest, StoredChoiceIsRestored) {
+  SetSetting(kAutoSaveValue, DWORD{1});
+  bool checked = false;
+  Run([&](HWND dialog) {
+    checked = SendDlgItemMessageW(dialog, IDC_SAVE_AUTOMATICALLY, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    Press(dialog, IDCANCEL);
+  });
+  EXPECT_TRUE(checked);
+}
+
+TEST_F(CaptureDialogTest, CancelAndCloseWriteNothing) {
+  for (bool close : {false, true}) {
+    RegKey(nullptr, HKEY_LOCAL_MACHINE).DeleteSubKey(kCaptureSettingsKey);
+    const int result = Run([close](HWND dialog) {
+      SendDlgItemMessageW(dialog, IDC_SAVE_AUTOMATICALLY, BM_SETCHECK, BST_CHECKED, 0);
+      if (close) {
+        PostMessageW(dialog, WM_CLOSE, 0, 0);
+      } else {
+        Press(dialog, IDCANCEL);
+      }
+    });
+    EXPECT_EQ(result, close ? CaptureDialog::kClosed : CaptureDialog::kCancelled);
+    DWORD stored = 0;
+    EXPECT_FALSE(GetDword(kAutoSaveValue, &stored));
+  }
+}
+
+TEST_F(CaptureDialogTest, HelpMessageDoesNotCloseTheDialog) {
+  const int result = Run([](HWND dialog) {
+    SendMessageW(dialog, WM_HELP, 0, 0);
+    EXPECT_TRUE(IsWindow(dialog));
+    Press(dialog, IDCANCEL);
+  });
+  EXPECT_EQ(result, CaptureDialog::kCancelled);
+}
+
+// The pump at depth 3 leaves the queue alone.
+int nesting = 0;
+bool left_in_queue = false;
+LRESULT NestingProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message != WM_USER) return DefWindowProcW(window, message, wparam, lparam);
+  ++nesting;
+  PostMessageW(window, WM_USER, 0, 0);
+  PumpMessages();
+  if (nesting == 3) {
+    MSG pending;
+    left_in_queue = PeekMessageW(&pending, window, WM_USER, WM_USER, PM_NOREMOVE);
+  }
+  return 0;
+}
+
+TEST(Pump, DepthIsLimitedToThree) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = &NestingProc;
+  wc.lpszClassName = u"PumpTest";
+  RegisterClassW(&wc);
+  HWND window = CreateWindowExW(0, u"PumpTest", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  PostMessageW(window, WM_USER, 0, 0);
+  nesting = 0;
+  PumpMessages();
+  EXPECT_TRUE(left_in_queue);
+  EXPECT_GE(nesting, 3);
+  MSG rest;
+  while (PeekMessageW(&rest, window, 0, 0, PM_REMOVE)) {
+  }
+  DestroyWindow(window);
+}
+
+TEST(Pump, DiscardDropsOnlyPointerMessages) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = &DefWindowProcW;
+  wc.lpszClassName = u"DiscardTest";
+  RegisterClassW(&wc);
+  HWND window = CreateWindowExW(0, u"DiscardTest", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  PostMessageW(window, WM_LBUTTONDOWN, 0, 0);
+  PostMessageW(window, WM_USER, 0, 0);
+  PostMessageW(window, WM_MOUSEWHEEL, 0, 0);
+  DiscardPointerMessages();
+  MSG message;
+  ASSERT_TRUE(PeekMessageW(&message, window, 0, 0, PM_REMOVE));
+  EXPECT_EQ(message.message, WM_USER);
+  EXPECT_FALSE(PeekMessageW(&message, window, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE));
+  DestroyWindow(window);
+}
+
+}  // namespace
