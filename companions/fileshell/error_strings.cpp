@@ -36,7 +36,7 @@ bool FailsOnTheFile(ImgError code) {
 }
 }  // namespace
 
-extern "C" BOOL ZShellGetErrorString(DWORD code, LPWSTR buffer, int capacity) {
+ZSHELL_EXPORT BOOL ZShellGetErrorString(DWORD code, LPWSTR buffer, int capacity) {
   if (!buffer || capacity <= 0) return 0;
   const auto error = static_cast<ImgError>(code);
   LPCWSTR reason = FailsOnTheFile(error) ? ReasonOf(GetLastError()) : nullptr;

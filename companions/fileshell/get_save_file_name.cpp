@@ -11,7 +11,7 @@ bool IsUsable(const OPENFILENAMEW* request) {
 }
 }  // namespace
 
-extern "C" BOOL ZShellGetSaveFileName(LPOPENFILENAMEW request) {
+ZSHELL_EXPORT BOOL ZShellGetSaveFileName(LPOPENFILENAMEW request) {
   if (!IsUsable(request) || !RegisterFolderBar()) return 0;
   SaveDialogState state;
   state.request = request;

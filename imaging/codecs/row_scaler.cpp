@@ -3,26 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "imaging/codecs/pixel_rows.h"
 #include "imaging/core/base/mem_alloc.h"
 
 namespace {
-
-inline WORD Pack565(BYTE blue, BYTE green, BYTE red) {
-  return static_cast<WORD>(((red & 0xF8) << 8) | ((green & 0xFC) << 3) | (blue >> 3));
-}
-
-// Source pixels of `inBytes` bytes (blue, green, red first) to 5-6-5.
-void PackRow565(const BYTE* in, int inBytes, WORD* out, int count) {
-  for (int i = 0; i < count; ++i, in += inBytes) out[i] = Pack565(in[0], in[1], in[2]);
-}
-
-void CopyRow3(const BYTE* in, int inBytes, BYTE* out, int count) {
-  for (int i = 0; i < count; ++i, in += inBytes, out += 3) {
-    out[0] = in[0];
-    out[1] = in[1];
-    out[2] = in[2];
-  }
-}
 
 // How a work row of one depth goes into an image of another. Images of 1,
 // 2, 4 or 32 bits are not written by placing.
@@ -119,7 +103,7 @@ void RowScaler::PlaceSameWidth(BYTE* out) const {
     case Placing::Copy8: std::memcpy(out, workRow_, static_cast<std::size_t>(n)); break;
     case Placing::Copy24: std::memcpy(out, workRow_, static_cast<std::size_t>(n) * 3); break;
     case Placing::Pack24To16: PackRow565(workRow_, 3, reinterpret_cast<WORD*>(out), n); break;
-    case Placing::Copy32To24: CopyRow3(workRow_, 4, out, n); break;
+    case Placing::Copy32To24: DropFourthBytes(workRow_, out, n); break;
     case Placing::Pack32To16: PackRow565(workRow_, 4, reinterpret_cast<WORD*>(out), n); break;
     case Placing::None: break;
   }
@@ -138,19 +122,13 @@ void RowScaler::PlaceMapped(BYTE* out) const {
       for (int i = 0; i < n; ++i) std::memcpy(out + 3 * i, in + 3 * map[i], 3);
       break;
     case Placing::Pack24To16:
-      for (int i = 0; i < n; ++i) {
-        const BYTE* p = in + 3 * map[i];
-        out16[i] = Pack565(p[0], p[1], p[2]);
-      }
+      for (int i = 0; i < n; ++i) out16[i] = Pack565(in + 3 * map[i]);
       break;
     case Placing::Copy32To24:
       for (int i = 0; i < n; ++i) std::memcpy(out + 3 * i, in + 4 * map[i], 3);
       break;
     case Placing::Pack32To16:
-      for (int i = 0; i < n; ++i) {
-        const BYTE* p = in + 4 * map[i];
-        out16[i] = Pack565(p[0], p[1], p[2]);
-      }
+      for (int i = 0; i < n; ++i) out16[i] = Pack565(in + 4 * map[i]);
       break;
     case Placing::None: break;
   }

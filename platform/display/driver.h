@@ -59,14 +59,14 @@ struct NativeWindowInfo {
   std::string className;  // ours: the window class; foreign: the WM_CLASS class
 };
 
-enum class CursorShape { Arrow, Wait, IBeam, Cross, Hand, AppStarting, No, SizeAll, UpArrow, Help };
+enum class PointerShape { Arrow, Wait, IBeam, Cross, Hand, AppStarting, No, SizeAll, UpArrow, Help };
 
 enum class EventKind {
-  Expose,      // area needs presenting again (client coordinates)
+  Exposed,     // area needs presenting again (client coordinates)
   Configure,   // the host moved or resized the window: area = new bounds (screen)
   Close,       // the user asked the host to close the window
-  FocusIn,     // the window became the active one
-  FocusOut,    // it lost that
+  Activated,   // the window became the active one
+  Deactivated, // it lost that
   MouseMove,   // at (x, y), client coordinates
   ButtonDown,  // button 1 left, 2 middle, 3 right
   ButtonUp,
@@ -79,7 +79,7 @@ enum class EventKind {
 constexpr UINT kModShift = 1, kModControl = 2, kModAlt = 4;
 
 struct Event {
-  EventKind kind = EventKind::Expose;
+  EventKind kind = EventKind::Exposed;
   NativeWindow window = 0;
   int x = 0, y = 0;
   int button = 0;
@@ -125,7 +125,7 @@ struct Driver {
   // Shows the client area `dirty` (client coordinates) of the window's
   // backing store; `store` is the whole client area.
   void (*PresentNativeWindow)(NativeWindow window, const PixelBuffer& store, const RECT& dirty);
-  void (*SetNativeCursor)(CursorShape shape);
+  void (*SetNativeCursor)(PointerShape shape);
   // The calls below also work on other processes' windows.
   void (*ShowNativeWindow)(NativeWindow window, bool visible);
   // Raises the window and gives it the input focus.

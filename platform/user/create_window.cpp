@@ -40,7 +40,8 @@ Window* NewWindow(const std::shared_ptr<WindowClass>& cls, DWORD exStyle, DWORD 
       SetLastError(ERROR_INVALID_WINDOW_HANDLE);
       return nullptr;
     }
-  } else if (parentOrOwner) {
+  } else if (parentOrOwner && !ForeignNative(parentOrOwner)) {
+    // Other processes' windows cannot own ours.
     Window* o = Find(parentOrOwner);
     if (!o) {
       SetLastError(ERROR_INVALID_WINDOW_HANDLE);

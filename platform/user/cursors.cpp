@@ -13,15 +13,15 @@ namespace {
 
 struct CursorRecord {
   WORD id;
-  z::display::CursorShape shape;
+  z::display::PointerShape shape;
 };
 
 const CursorRecord kCursors[] = {
-    {32512, z::display::CursorShape::Arrow},   {32513, z::display::CursorShape::IBeam},
-    {32514, z::display::CursorShape::Wait},    {32515, z::display::CursorShape::Cross},
-    {32516, z::display::CursorShape::UpArrow}, {32646, z::display::CursorShape::SizeAll},
-    {32648, z::display::CursorShape::No},      {32649, z::display::CursorShape::Hand},
-    {32650, z::display::CursorShape::AppStarting}, {32651, z::display::CursorShape::Help},
+    {32512, z::display::PointerShape::Arrow},   {32513, z::display::PointerShape::IBeam},
+    {32514, z::display::PointerShape::Wait},    {32515, z::display::PointerShape::Cross},
+    {32516, z::display::PointerShape::UpArrow}, {32646, z::display::PointerShape::SizeAll},
+    {32648, z::display::PointerShape::No},      {32649, z::display::PointerShape::Hand},
+    {32650, z::display::PointerShape::AppStarting}, {32651, z::display::PointerShape::Help},
 };
 
 HCURSOR HandleOf(const CursorRecord& r) { return reinterpret_cast<HCURSOR>(const_cast<CursorRecord*>(&r)); }

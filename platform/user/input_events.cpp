@@ -210,13 +210,13 @@ void HandleDisplayEvent(const z::display::Event& e) {
   Window* top = TopOfNative(e.window);
   if (!top) return;
   switch (e.kind) {
-    case z::display::EventKind::Expose: Expose(top, e.area); break;
+    case z::display::EventKind::Exposed: Expose(top, e.area); break;
     case z::display::EventKind::Configure: Configure(top, e.area); break;
     case z::display::EventKind::Close:
       PostInput(*top->queue, top->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
       break;
-    case z::display::EventKind::FocusIn: HostFocus(top, true); break;
-    case z::display::EventKind::FocusOut: HostFocus(top, false); break;
+    case z::display::EventKind::Activated: HostFocus(top, true); break;
+    case z::display::EventKind::Deactivated: HostFocus(top, false); break;
     case z::display::EventKind::MouseMove:
     case z::display::EventKind::ButtonDown:
     case z::display::EventKind::ButtonUp:

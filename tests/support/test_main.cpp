@@ -9,6 +9,10 @@ void InitTempRoot();
 void RemoveTempRoot();
 }  // namespace z::test
 
+// Fontconfig keeps a few blocks from parsing its configuration that no
+// pointer reaches at exit; they are not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   z::test::InitTempRoot();

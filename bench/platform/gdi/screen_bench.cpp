@@ -3,6 +3,10 @@
 // the median of 20 of each, side by side in one run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
 #include "bench/platform/gdi/dib.h"
 #include "platform/display/driver.h"
 #include "platform/gdi/surface.h"
@@ -60,6 +64,37 @@ void BM_RawXShmGetImage(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RawXShmGetImage)->Iterations(1)->Repetitions(20)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// The two alternating, 20 times each, so a busy machine slows both alike;
+// the counters are the medians in milliseconds and their ratio.
+void BM_SideBySide(benchmark::State& state) {
+  if (!StartServer()) return state.SkipWithError("no Xvfb");
+  static z::bench::Dib24 dib(kWidth, kHeight);
+  static HDC screen = z::gdi::CreateScreenDC();
+  static RawReader raw;
+  using Clock = std::chrono::steady_clock;
+  std::vector<double> ours, theirs;
+  for (auto _ : state) {
+    for (int i = 0; i < 20; ++i) {
+      const auto t0 = Clock::now();
+      XShmGetImage(raw.display, DefaultRootWindow(raw.display), raw.image, 0, 0, AllPlanes);
+      const auto t1 = Clock::now();
+      BitBlt(dib.dc, 0, 0, kWidth, kHeight, screen, 0, 0, SRCCOPY);
+      const auto t2 = Clock::now();
+      theirs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+      ours.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+    }
+  }
+  state.counters["raw_ms"] = Median(theirs);
+  state.counters["bitblt_ms"] = Median(ours);
+  state.counters["ratio"] = Median(ours) / Median(theirs);
+}
+BENCHMARK(BM_SideBySide)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -61,6 +61,9 @@ constexpr int IDC_LOCATION_LABEL = 225;
 // WM_COMMAND (this code, its id) after changing its own text.
 constexpr WORD FBN_FOLDERCHANGED = 1;
 
+// The library exports only these, by name.
+#define ZSHELL_EXPORT extern "C" __attribute__((visibility("default")))
+
 // Modal dialog from the request's template; nonzero low byte when the user
 // confirmed, 0 on cancel or failure.
 using ZShellGetSaveFileNameFn = BOOL (*)(LPOPENFILENAMEW request);

@@ -25,6 +25,6 @@ void KeyUp(UINT vk);
 void TypeText(std::u16string_view text);
 
 // The cursor the window manager shows.
-CursorShape CurrentCursor();
+PointerShape CurrentCursor();
 
 }  // namespace z::display::headless

@@ -31,7 +31,7 @@ struct Windows {
   NativeWindow next = 1;
   NativeWindow active = 0;
   EventSink sink = nullptr;
-  CursorShape cursor = CursorShape::Arrow;
+  PointerShape cursor = PointerShape::Arrow;
 };
 
 Windows& State() {
@@ -133,7 +133,7 @@ void PresentNativeWindow(NativeWindow window, const PixelBuffer& store, const RE
   if (w->visible) ComposeLocked();
 }
 
-void SetNativeCursor(CursorShape shape) {
+void SetNativeCursor(PointerShape shape) {
   std::lock_guard<std::mutex> hold(State().lock);
   State().cursor = shape;
 }
@@ -209,7 +209,7 @@ void Deliver(const Event& event) {
   if (sink) sink(event);
 }
 
-CursorShape CurrentCursor() {
+PointerShape CurrentCursor() {
   std::lock_guard<std::mutex> hold(State().lock);
   return State().cursor;
 }

@@ -11,7 +11,7 @@ NativeWindow CreateNativeWindow(const NativeWindowDesc& desc);
 void DestroyNativeWindow(NativeWindow window);
 void ConfigureNativeWindow(NativeWindow window, const NativeWindowDesc& desc);
 void PresentNativeWindow(NativeWindow window, const PixelBuffer& store, const RECT& dirty);
-void SetNativeCursor(CursorShape shape);
+void SetNativeCursor(PointerShape shape);
 void ShowNativeWindow(NativeWindow window, bool visible);
 bool ActivateNativeWindow(NativeWindow window);
 NativeWindow GetActiveNativeWindow();
@@ -23,6 +23,6 @@ void EnumNativeWindows(NativeWindowVisitor visit, void* context);
 NativeWindow WindowAt(POINT desktop, POINT* client);
 NativeWindow KeyboardWindow();
 void Deliver(const Event& event);
-CursorShape CurrentCursor();
+PointerShape CurrentCursor();
 
 }  // namespace z::display::headless

@@ -69,7 +69,9 @@ bool ActivateNativeWindow(NativeWindow window) {
   ErrorTrap trap;
   XRaiseWindow(d, w);
   XSetInputFocus(d, w, RevertToParent, CurrentTime);
-  return trap.Errors() == 0;
+  const bool ok = trap.Errors() == 0;
+  WakeEventReader();
+  return ok;
 }
 
 NativeWindow GetActiveNativeWindow() {

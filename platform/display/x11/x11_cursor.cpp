@@ -13,18 +13,18 @@ namespace z::display::x11 {
 
 namespace {
 
-unsigned FontShape(CursorShape shape) {
+unsigned FontShape(PointerShape shape) {
   switch (shape) {
-    case CursorShape::Wait: return XC_watch;
-    case CursorShape::IBeam: return XC_xterm;
-    case CursorShape::Cross: return XC_crosshair;
-    case CursorShape::Hand: return XC_hand2;
-    case CursorShape::AppStarting: return XC_watch;
-    case CursorShape::No: return XC_X_cursor;
-    case CursorShape::SizeAll: return XC_fleur;
-    case CursorShape::UpArrow: return XC_sb_up_arrow;
-    case CursorShape::Help: return XC_question_arrow;
-    case CursorShape::Arrow: break;
+    case PointerShape::Wait: return XC_watch;
+    case PointerShape::IBeam: return XC_xterm;
+    case PointerShape::Cross: return XC_crosshair;
+    case PointerShape::Hand: return XC_hand2;
+    case PointerShape::AppStarting: return XC_watch;
+    case PointerShape::No: return XC_X_cursor;
+    case PointerShape::SizeAll: return XC_fleur;
+    case PointerShape::UpArrow: return XC_sb_up_arrow;
+    case PointerShape::Help: return XC_question_arrow;
+    case PointerShape::Arrow: break;
   }
   return XC_left_ptr;
 }
@@ -35,7 +35,7 @@ Cursor current = None;
 
 }  // namespace
 
-void SetNativeCursor(CursorShape shape) {
+void SetNativeCursor(PointerShape shape) {
   Display* d = Connection();
   if (!d) return;
   std::lock_guard<std::mutex> hold(cursorLock);
@@ -47,6 +47,11 @@ void SetNativeCursor(CursorShape shape) {
   ErrorTrap trap;
   for (const auto& [w, own] : OwnWindows()) XDefineCursor(d, w, current);
   trap.Errors();
+}
+
+void DefineCurrentCursor(unsigned long window) {
+  std::lock_guard<std::mutex> hold(cursorLock);
+  if (current != None) XDefineCursor(Connection(), window, current);
 }
 
 }  // namespace z::display::x11

@@ -4,6 +4,7 @@
 // The driver interface comes before Xlib, whose macros (Expose, FocusIn...)
 // would rename its enumerators.
 #include "platform/display/x11/x11_screen.h"
+#include "platform/display/x11/x11_windows.h"
 #include "platform/display/x11/x11_display.h"
 
 namespace z::display::x11 {
@@ -33,6 +34,7 @@ bool Open() {
 
 void Close() {
   if (!connection) return;
+  StopEvents();
   CloseScreen();
   XCloseDisplay(connection);
   connection = nullptr;
@@ -67,6 +69,17 @@ const Driver kX11Driver = {
     .CopyScreen = CopyScreen,
     .AccessScreen = [](PixelBuffer*) { return false; },
     // Window manager members follow here.
+    .SetEventSink = SetEventSink,
+    .CreateNativeWindow = CreateNativeWindow,
+    .DestroyNativeWindow = DestroyNativeWindow,
+    .ConfigureNativeWindow = ConfigureNativeWindow,
+    .PresentNativeWindow = PresentNativeWindow,
+    .SetNativeCursor = SetNativeCursor,
+    .ShowNativeWindow = ShowNativeWindow,
+    .ActivateNativeWindow = ActivateNativeWindow,
+    .GetActiveNativeWindow = GetActiveNativeWindow,
+    .GetNativeWindowInfo = GetNativeWindowInfo,
+    .EnumNativeWindows = EnumNativeWindows,
 };
 
 }  // namespace z::display::x11

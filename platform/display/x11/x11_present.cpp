@@ -178,6 +178,7 @@ void PresentNativeWindow(NativeWindow window, const PixelBuffer& store, const RE
   ErrorTrap trap;
   if (!UseShm(d) || !PutShared(d, w, presentations[w], layout, store, r)) PutPlain(d, w, layout, store, r);
   XFlush(d);
+  WakeEventReader();
 }
 
 void ReleasePresentation(NativeWindow window) {

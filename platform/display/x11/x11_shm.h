@@ -17,8 +17,10 @@ class ShmReader {
 
   // False when the server offers no shared memory (or not to this client).
   bool Usable(Display* display);
-  // The image of that part of the root window, or null; valid until the next call.
-  XImage* Read(Display* display, Window root, int x, int y, int width, int height);
+  // A shared image of width x height (kept while the size stays), or null.
+  XImage* Image(Display* display, int width, int height);
+  // Fills rows [top, top + rows) of Image() from the root window at (x, y + top).
+  bool ReadRows(Display* display, Window root, int x, int y, int top, int rows);
   void Release();
 
  private:

@@ -167,6 +167,7 @@ NativeWindow CreateNativeWindow(const NativeWindowDesc& desc) {
     own.bounds = desc.bounds;
     own.topmost = desc.topmost;
   }
+  DefineCurrentCursor(w);
   XFlush(d);
   return w;
 }
@@ -182,6 +183,7 @@ void DestroyNativeWindow(NativeWindow window) {
   ErrorTrap trap;
   XDestroyWindow(d, static_cast<Window>(window));
   trap.Errors();  // waits until the server has taken it off the screen
+  WakeEventReader();
 }
 
 void ConfigureNativeWindow(NativeWindow window, const NativeWindowDesc& desc) {
@@ -224,6 +226,7 @@ void ShowNativeWindow(NativeWindow window, bool visible) {
     XWithdrawWindow(d, w, DefaultScreen(d));
   }
   trap.Errors();
+  WakeEventReader();
 }
 
 std::mutex& StateLock() {

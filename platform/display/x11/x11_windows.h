@@ -21,9 +21,12 @@ void EnumNativeWindows(NativeWindowVisitor visit, void* context);
 void PresentNativeWindow(NativeWindow window, const PixelBuffer& store, const RECT& dirty);
 void ReleasePresentation(NativeWindow window);
 // x11_cursor.cpp
-void SetNativeCursor(CursorShape shape);
+void SetNativeCursor(PointerShape shape);
+void DefineCurrentCursor(unsigned long window);  // for a new window
 // x11_events.cpp: the reader thread starts with the sink and stops at Close.
 void SetEventSink(EventSink sink);
 void StopEvents();
+// Our own round trips may have read events off the connection: look now.
+void WakeEventReader();
 
 }  // namespace z::display::x11

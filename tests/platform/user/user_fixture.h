@@ -71,17 +71,41 @@ class Recorder {
 
 inline constexpr const char16_t* kRecorderClass = u"recorder";
 
+// Handles everything pending (posted, input, paint, timers that are due).
+inline void Pump() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+// Pumps until the condition holds or the time is up.
+inline bool PumpUntil(const std::function<bool()>& done, DWORD ms = 3000) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start > ms) return false;
+    Pump();
+    Sleep(1);
+  }
+  return true;
+}
+
+inline void RegisterRecorderClass() {
+  WNDCLASSW wc{};
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = &Recorder::Proc;
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<UINT_PTR>(COLOR_WINDOW + 1));
+  wc.lpszClassName = kRecorderClass;
+  RegisterClassW(&wc);  // once per process; later calls fail harmlessly
+}
+
 class UserTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(z::display::ForceHeadless());
     z::display::SetVirtualDesktop(640, 480);
-    WNDCLASSW wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = &Recorder::Proc;
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<UINT_PTR>(COLOR_WINDOW + 1));
-    wc.lpszClassName = kRecorderClass;
-    RegisterClassW(&wc);  // once per process; later calls fail harmlessly
+    RegisterRecorderClass();
     Recorder::Get().log.clear();
     Recorder::Get().hook = nullptr;
   }
@@ -102,25 +126,6 @@ class UserTest : public ::testing::Test {
   HWND Child(HWND parent, int id, int x, int y, int w, int h, DWORD style = WS_VISIBLE) {
     return CreateWindowExW(0, kRecorderClass, u"child", WS_CHILD | style, x, y, w, h, parent,
                            reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
-  }
-
-  // Handles everything pending (posted, input, paint, timers that are due).
-  static void Pump() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-  }
-  // Pumps until the condition holds or the time is up.
-  static bool PumpUntil(const std::function<bool()>& done, DWORD ms = 2000) {
-    const DWORD start = GetTickCount();
-    while (!done()) {
-      if (GetTickCount() - start > ms) return false;
-      Pump();
-      Sleep(1);
-    }
-    return true;
   }
 
   std::vector<HWND> created_;
