@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <set>
 #include <thread>
 #include <vector>
@@ -194,6 +195,7 @@ void Run(Display* d) {
     if (!batch.empty()) continue;
     pollfd fds[2] = {{fd, POLLIN, 0}, {r.wake[0], POLLIN, 0}};
     poll(fds, 2, kPollMs);
+    if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) break;  // the server is gone
     if (fds[1].revents & POLLIN) {
       char drain[64];
       while (read(r.wake[0], drain, sizeof drain) > 0) {
@@ -214,6 +216,10 @@ void SetEventSink(EventSink sink) {
   XkbSetDetectableAutoRepeat(d, True, nullptr);
   r.stop = false;
   r.thread = new std::thread(Run, d);
+  // The reader ends before the process does, so the server going away at
+  // exit (a test's Xvfb) does not reach it.
+  static const bool atExit = (std::atexit(StopEvents), true);
+  (void)atExit;
 }
 
 void WakeEventReader() {

@@ -1,6 +1,5 @@
 #include "platform/display/x11/x11_shm.h"
 
-#include <cstddef>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -53,18 +52,10 @@ bool ShmReader::Attach(Display* display, int width, int height) {
   return true;
 }
 
-XImage* ShmReader::Image(Display* display, int width, int height) {
-  return Usable(display) && Attach(display, width, height) ? image_ : nullptr;
-}
-
-bool ShmReader::ReadRows(Display* display, Window root, int x, int y, int top, int rows) {
-  // A band is the same image seen from a later row: the request carries the
-  // offset of its data into the segment.
-  XImage band = *image_;
-  band.height = rows;
-  band.data = image_->data + static_cast<std::ptrdiff_t>(top) * image_->bytes_per_line;
-  // The reply (or the error instead of it) is waited for, so the status tells.
-  return XShmGetImage(display, root, &band, x, y + top, AllPlanes) != 0;
+XImage* ShmReader::Read(Display* display, Window root, int x, int y, int width, int height) {
+  if (!Usable(display) || !Attach(display, width, height)) return nullptr;
+  // The reply (or the error in its place) is waited for, so the status tells.
+  return XShmGetImage(display, root, image_, x, y, AllPlanes) ? image_ : nullptr;
 }
 
 void ShmReader::Release() {

@@ -17,10 +17,9 @@ class ShmReader {
 
   // False when the server offers no shared memory (or not to this client).
   bool Usable(Display* display);
-  // A shared image of width x height (kept while the size stays), or null.
-  XImage* Image(Display* display, int width, int height);
-  // Fills rows [top, top + rows) of Image() from the root window at (x, y + top).
-  bool ReadRows(Display* display, Window root, int x, int y, int top, int rows);
+  // That part of the root window in a shared image (kept while the size
+  // stays, valid until the next call), or null.
+  XImage* Read(Display* display, Window root, int x, int y, int width, int height);
   void Release();
 
  private:

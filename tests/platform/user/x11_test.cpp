@@ -52,7 +52,7 @@ void Screenshot(HWND hwnd, const std::string& name) {
 std::string PixelAt(int x, int y) {
   const std::string out = CaptureCommand(
       {"import", "-window", "root", "-crop", "1x1+" + Number(x) + "+" + Number(y), "-depth", "8", "txt:-"});
-  const auto hash = out.find('#');
+  const auto hash = out.find('#', out.find("0,0:"));
   return hash == std::string::npos ? "" : out.substr(hash, 7);
 }
 
