@@ -255,7 +255,7 @@ void RegisterPlugins(const ImgPluginEntry* entries, int count) {
       lstrcatW(plugin->path, entries[i].fileName);
     }
     // At most six declarations are read, whatever the entry holds.
-    ImgFormatDesc declarations[std::size(entries[i].formats) + 1] = {};
+    ImgFormatDesc declarations[kPluginEntryFormats + 1] = {};
     std::copy(std::begin(entries[i].formats), std::end(entries[i].formats), declarations);
     AddFormats(registry, declarations, plugin);
     registry->Append(plugin);

@@ -77,9 +77,10 @@ void AbortLoading();
 
 // A plug-in given by its module's file name (in the program's folder) and
 // its formats: at most five, then one with an empty extension list.
+constexpr int kPluginEntryFormats = 6;
 struct ImgPluginEntry {
   LPCWSTR fileName;
-  ImgFormatDesc formats[6];
+  ImgFormatDesc formats[kPluginEntryFormats];
 };
 static_assert(sizeof(ImgPluginEntry) == 200);
 // Makes the registry from a fixed list instead of a folder search (the

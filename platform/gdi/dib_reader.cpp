@@ -50,6 +50,8 @@ bool ReadDibLayout(const BYTE* data, std::size_t size, DibLayout* out) {
     if (headerSize == 40) offset += 12;
     if (size < 52) return false;
     for (int i = 0; i < 3; ++i) l.masks[i] = Read32(data + 40 + 4 * i);
+  } else if (compression == BI_RLE8 || compression == BI_RLE4) {
+    if (l.bitCount != (compression == BI_RLE8 ? 8 : 4) || l.topDown) return false;
   } else if (compression != BI_RGB) {
     return false;
   } else if (l.bitCount == 16 || l.bitCount == 32) {
@@ -73,8 +75,47 @@ bool ReadDibLayout(const BYTE* data, std::size_t size, DibLayout* out) {
   return true;
 }
 
+namespace {
+
+// Run-length encoded rows, bottom row first: (n, v) repeats v n times
+// (RLE4: its two nibbles in turn); (0, 0) ends a row, (0, 1) the picture,
+// (0, 2, dx, dy) moves; (0, n) is followed by n literal pixels, padded to
+// 16 bits. Pixels never written stay 0. Damaged data ends the decoding.
+void DecodeRle(const DibLayout& layout, const BYTE* in, std::size_t size, const Surface& out) {
+  const bool four = layout.compression == BI_RLE4;
+  int x = 0, row = 0;  // row counts up from the bottom
+  auto put = [&](DWORD v) {
+    if (x < out.width && row < out.height) WritePixel(out, x, out.height - 1 - row, v);
+    ++x;
+  };
+  std::size_t i = 0;
+  while (i + 1 < size && row < out.height) {
+    const BYTE count = in[i], value = in[i + 1];
+    i += 2;
+    if (count > 0) {
+      for (int k = 0; k < count; ++k) put(four ? (k % 2 ? value & 0xF : value >> 4) : value);
+    } else if (value == 0) {
+      x = 0, ++row;
+    } else if (value == 1) {
+      return;
+    } else if (value == 2) {
+      if (i + 1 >= size) return;
+      x += in[i], row += in[i + 1];
+      i += 2;
+    } else {
+      const std::size_t bytes = four ? (value + 1) / 2 : value;
+      if (i + bytes > size) return;
+      for (int k = 0; k < value; ++k) put(four ? (k % 2 ? in[i + k / 2] & 0xF : in[i + k / 2] >> 4) : in[i + k]);
+      i += (bytes + 1) & ~std::size_t{1};
+    }
+  }
+}
+
+}  // namespace
+
 Bitmap* BitmapFromDib(const DibLayout& layout, const BYTE* pixels, std::size_t available) {
-  if (layout.stride * layout.height > available) return nullptr;
+  const bool rle = layout.compression == BI_RLE8 || layout.compression == BI_RLE4;
+  if (!rle && layout.stride * layout.height > available) return nullptr;
   BitmapSpec spec;
   spec.width = layout.width;
   spec.height = layout.topDown ? -layout.height : layout.height;
@@ -83,8 +124,12 @@ Bitmap* BitmapFromDib(const DibLayout& layout, const BYTE* pixels, std::size_t a
   std::memcpy(spec.masks, layout.masks, sizeof spec.masks);
   Bitmap* b = NewBitmap(spec);
   if (!b) return nullptr;
-  std::memcpy(b->pixels, pixels, layout.stride * layout.height);
-  b->header.biCompression = layout.compression;
+  if (rle) {
+    DecodeRle(layout, pixels, available, b->View());
+  } else {
+    std::memcpy(b->pixels, pixels, layout.stride * layout.height);
+    b->header.biCompression = layout.compression;
+  }
   return b;
 }
 

@@ -23,7 +23,7 @@ struct DibLayout {
 };
 
 // Reads the header of a packed DIB (12-byte core header or 40 bytes and
-// more; uncompressed or bit fields). False for anything else.
+// more; uncompressed, bit fields, RLE8 or RLE4). False for anything else.
 bool ReadDibLayout(const BYTE* data, std::size_t size, DibLayout* layout);
 
 // A new bitmap holding `layout.height` rows of pixels read from `pixels`

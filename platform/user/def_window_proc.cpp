@@ -179,7 +179,12 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (GetCapture() == hwnd) ReleaseCapture();
       return 0;
     case WM_NCHITTEST: return HTCLIENT;
-    case WM_MOUSEACTIVATE: return MA_ACTIVATE;
+    case WM_MOUSEACTIVATE: {
+      // The parent decides first.
+      HWND parent = ParentOf(hwnd);
+      const LRESULT answer = parent ? SendMessageW(parent, WM_MOUSEACTIVATE, wParam, lParam) : 0;
+      return answer ? answer : MA_ACTIVATE;
+    }
     case WM_SETICON: return SetIcon(hwnd, wParam, reinterpret_cast<HICON>(lParam));
     case WM_GETICON: return GetIcon(hwnd, wParam);
     default: return 0;

@@ -124,7 +124,8 @@ void PointerEvent(Window* top, const z::display::Event& e) {
   }
   Queue& q = *top->queue;
   Window* target = Find(q.capture);
-  if (!target) {
+  const bool captured = target != nullptr;
+  if (!captured) {
     if (Disabled(top)) return;
     target = ChildAtPoint(top, POINT{e.x, e.y});
     if (Disabled(target)) return;
@@ -143,7 +144,15 @@ void PointerEvent(Window* top, const z::display::Event& e) {
     message = ButtonMessage(e.button, down);
     if (down) message = MaybeDoubleClick(target, message, screen);
   }
-  if (down && q.active != topHandle) PostTask(q, [topHandle] { Activate(topHandle, WA_CLICKACTIVE); });
+  // A press activates its window, unless the pointer is captured (a drop-down
+  // list) or the window declines.
+  if (down && !captured && q.active != topHandle && !(top->exStyle & WS_EX_NOACTIVATE)) {
+    PostTask(q, [topHandle, hwnd, message] {
+      const LRESULT answer = SendMessageW(hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(topHandle),
+                                          MAKELPARAM(static_cast<WORD>(HTCLIENT), static_cast<WORD>(message)));
+      if (answer != MA_NOACTIVATE && answer != MA_NOACTIVATEANDEAT) Activate(topHandle, WA_CLICKACTIVE);
+    });
+  }
   PostTask(q, [hwnd, message] {
     if (IsWindow(hwnd)) SendMessageW(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(static_cast<WORD>(HTCLIENT), static_cast<WORD>(message)));
   });

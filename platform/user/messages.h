@@ -118,7 +118,9 @@ constexpr WPARAM ICON_BIG = 1;
 
 // WM_MOUSEACTIVATE answers.
 constexpr LRESULT MA_ACTIVATE = 1;
+constexpr LRESULT MA_ACTIVATEANDEAT = 2;
 constexpr LRESULT MA_NOACTIVATE = 3;
+constexpr LRESULT MA_NOACTIVATEANDEAT = 4;
 
 // WM_SYSCOMMAND first argument.
 constexpr WPARAM SC_CLOSE = 0xF060;

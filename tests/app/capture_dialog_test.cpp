@@ -91,9 +91,9 @@ int nesting = 0;
 bool left_in_queue = false;
 LRESULT NestingProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message != WM_USER) return DefWindowProcW(window, message, wparam, lparam);
-  ++nesting;
+  if (++nesting > 3) return 0;
   PostMessageW(window, WM_USER, 0, 0);
-  PumpMessages();
+  PumpMessages();  // the third call is already three deep
   if (nesting == 3) {
     MSG pending;
     left_in_queue = PeekMessageW(&pending, window, WM_USER, WM_USER, PM_NOREMOVE);

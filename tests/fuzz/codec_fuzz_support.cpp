@@ -7,10 +7,12 @@
 
 namespace {
 
-constexpr std::int64_t kMostPixelBytes = 64 << 20;
+constexpr std::int64_t kMostPixelBytes = 16 << 20;
+constexpr std::size_t kLargestBlock = 64 << 20;
 
 class CappedAlloc final : public DefaultMemAlloc {
  public:
+  void* Alloc(std::size_t size) override { return size > kLargestBlock ? nullptr : DefaultMemAlloc::Alloc(size); }
   BYTE CreateDib(DibDesc* out, LONG width, LONG height, int bitCount, const DWORD* entries, int count) override {
     std::int64_t rows = height < 0 ? -std::int64_t{height} : height;
     if (DibStride(width, bitCount) * rows > kMostPixelBytes) {

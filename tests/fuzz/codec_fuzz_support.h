@@ -1,7 +1,8 @@
 // One fuzz input through a codec's ReadInfo and Load over a memory stream,
-// with several option sets. Bitmaps above a limit are refused, as memory
-// that runs out would refuse them, so that huge declared sizes exercise the
-// reduce-on-failure paths instead of filling the machine.
+// with several option sets. Bitmaps and blocks above a limit are refused, as
+// memory that runs out would refuse them, so that huge declared sizes
+// exercise the reduce-on-failure and out-of-memory paths instead of filling
+// the machine.
 #pragma once
 
 #include <cstddef>

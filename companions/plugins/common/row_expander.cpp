@@ -21,9 +21,9 @@ RowExpander::Channel RowExpander::MakeChannel(DWORD mask) {
   width -= c.dropBits;
   const int top = (1 << width) - 1;
   for (int v = 0; v <= top; ++v) {
-    int wide = 0;
-    for (int filled = 0; filled < 8; filled += width) wide = (wide << width) | v;
-    c.levels[v] = static_cast<BYTE>(wide >> (((8 + width - 1) / width) * width - 8));
+    int wide = 0, filled = 0;
+    for (; filled < 8; filled += width) wide = (wide << width) | v;
+    c.levels[v] = static_cast<BYTE>(wide >> (filled - 8));
   }
   return c;
 }
@@ -54,7 +54,8 @@ void RowExpander::Expand(const BYTE* row, BYTE* out) const {
 void RowExpander::ExpandMasked(const BYTE* row, BYTE* out) const {
   const int w = dib_.width;
   const bool wide = dib_.bitCount == 32;
-  const int r = order_ == ChannelOrder::Rgb ? 0 : 2;
+  const int red = order_ == ChannelOrder::Rgb ? 0 : 2;
+  const int slot[3] = {red, 1, 2 - red};
   for (int x = 0; x < w; ++x, out += 3) {
     DWORD v = wide ? (static_cast<DWORD>(row[4 * x]) | (row[4 * x + 1] << 8) | (row[4 * x + 2] << 16) |
                       (static_cast<DWORD>(row[4 * x + 3]) << 24))
@@ -62,7 +63,7 @@ void RowExpander::ExpandMasked(const BYTE* row, BYTE* out) const {
     for (int c = 0; c < 3; ++c) {
       const Channel& ch = channels_[c];
       BYTE level = ch.mask ? ch.levels[((v & ch.mask) >> ch.shift) >> ch.dropBits] : 0;
-      out[c == 1 ? 1 : (c == 0 ? r : 2 - r)] = level;
+      out[slot[c]] = level;
     }
   }
 }

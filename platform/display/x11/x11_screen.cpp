@@ -71,9 +71,18 @@ bool CopyScreen(const RECT& area, const PixelBuffer& out) {
   const int width = area.right - area.left, height = area.bottom - area.top;
   if (width <= 0 || height <= 0) return true;
   std::lock_guard<std::mutex> hold(read_lock);
-  if (XImage* shared = shm_allowed ? shm.Read(display, Root(), area.left, area.top, width, height) : nullptr) {
-    return Convert(shared, out);
-  }
+  // Each band is converted as it arrives, while the server copies the next.
+  bool converted = true;
+  auto convertBand = [&](const XImage* image, int first, int rows) {
+    XImage part = *image;
+    part.data = image->data + static_cast<std::ptrdiff_t>(first) * image->bytes_per_line;
+    part.height = rows;
+    PixelBuffer band = out;
+    band.bits = out.bits + first * out.stride;
+    band.height = rows;
+    converted = Convert(&part, band) && converted;
+  };
+  if (shm_allowed && shm.Read(display, Root(), area.left, area.top, width, height, convertBand)) return converted;
   ErrorTrap trap;
   XImage* image = XGetImage(display, Root(), area.left, area.top, width, height, AllPlanes, ZPixmap);
   const bool ok = image && trap.Errors() == 0 && Convert(image, out);

@@ -1,7 +1,11 @@
 #include "platform/display/x11/x11_shm.h"
 
+#include <X11/Xlib-xcb.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <xcb/shm.h>
+
+#include <cstdlib>
 
 #include "platform/display/x11/x11_display.h"
 
@@ -52,10 +56,35 @@ bool ShmReader::Attach(Display* display, int width, int height) {
   return true;
 }
 
-XImage* ShmReader::Read(Display* display, Window root, int x, int y, int width, int height) {
-  if (!Usable(display) || !Attach(display, width, height)) return nullptr;
-  // The reply (or the error in its place) is waited for, so the status tells.
-  return XShmGetImage(display, root, image_, x, y, AllPlanes) ? image_ : nullptr;
+// Xlib's shared-memory read waits for each reply; through the connection's
+// XCB side every band is asked for at once and the replies stream back.
+bool ShmReader::RequestBands(Display* display, Window root, int x, int y, int bands) {
+  xcb_connection_t* c = XGetXCBConnection(display);
+  pending_.clear();
+  for (int b = 0; b < bands; ++b) {
+    const int top = b * kBandRows, rows = std::min(kBandRows, image_->height - top);
+    const xcb_shm_get_image_cookie_t cookie = xcb_shm_get_image(
+        c, static_cast<xcb_drawable_t>(root), static_cast<int16_t>(x), static_cast<int16_t>(y + top),
+        static_cast<uint16_t>(image_->width), static_cast<uint16_t>(rows), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
+        static_cast<xcb_shm_seg_t>(segment_.shmseg), static_cast<uint32_t>(top) * image_->bytes_per_line);
+    pending_.push_back(cookie.sequence);
+  }
+  return xcb_flush(c) > 0;
+}
+
+bool ShmReader::AwaitBand(Display* display, int band) {
+  xcb_generic_error_t* error = nullptr;
+  xcb_shm_get_image_reply_t* reply =
+      xcb_shm_get_image_reply(XGetXCBConnection(display), {pending_[band]}, &error);
+  const bool ok = reply && !error;
+  std::free(reply);
+  std::free(error);
+  return ok;
+}
+
+bool ShmReader::DropBands(Display* display, int from, int bands) {
+  for (int b = from; b < bands; ++b) xcb_discard_reply(XGetXCBConnection(display), pending_[b]);
+  return false;
 }
 
 void ShmReader::Release() {

@@ -34,7 +34,7 @@ std::string Xdo(const std::vector<std::string>& args) {
 std::string BinDir() { return ZERKO_BIN_DIR; }
 
 bool Desktop::Start() {
-  if (!display_.empty()) return true;
+  if (painted_) return true;
   display_ = StartXvfb(1280, 1024, 24);
   if (display_.empty()) return false;
   // A sample desktop: bands of colour and noise, eight bits per channel.
@@ -44,7 +44,10 @@ bool Desktop::Start() {
                   "-composite", "-depth", "8", pattern}) != 0) {
     return false;
   }
-  return RunCommand({"display", "-window", "root", pattern}) == 0;
+  // display paints the root window and exits; its status is 1 even then.
+  RunCommand({"display", "-window", "root", pattern});
+  painted_ = true;
+  return true;
 }
 
 std::string Desktop::ImportRoot(const std::string& png) {
@@ -98,7 +101,10 @@ void Desktop::ClickAt(const std::string& window, double fx, double fy) {
 
 void Desktop::Key(const std::string& window, const std::string& keys) {
   Xdo({"windowfocus", "--sync", window});
-  Xdo({"key", "--clearmodifiers", keys});
+  std::vector<std::string> args{"key", "--clearmodifiers", "--delay", "30"};
+  std::istringstream each(keys);
+  for (std::string key; each >> key;) args.push_back(key);
+  Xdo(args);
 }
 
 void Desktop::Type(const std::string& window, const std::string& text) {

@@ -39,6 +39,7 @@ class Desktop {
 
  private:
   std::string display_;
+  bool painted_ = false;
 };
 
 // A child process: the capture tool unless another program is named.

@@ -5,6 +5,7 @@
 
 #include "imaging/core/base/processing_abort.h"
 #include "imaging/formats/img_format_registry.h"
+#include "io/mem_stream.h"
 #include "platform/kernel/paths.h"
 #include "tests/support/test_support.h"
 
@@ -117,11 +118,27 @@ TEST_F(BuiltinFormats, DeclarationsAreCopiedAndCut) {
   EXPECT_EQ(FindFormat(&r->formats, u"averyveryverylongformat", 0), &r->formats.At(before));
 }
 
+// WBMP mode needs a name whose extension is wbmp; the format name alone
+// gives the codec in BMP mode.
 TEST_F(BuiltinFormats, BuiltinCodecsAreMadeByName) {
+  struct Case {
+    const char16_t* name;
+    int readsWbmp;
+  } cases[] = {{u"\\x\\picture.wbmp", 1}, {u"WBMP", 0}, {u"x.bmp", 0}};
+  for (const Case& c : cases) {
+    ImgLoader* loader = nullptr;
+    ASSERT_TRUE(CreateImgLoader(&loader, c.name));
+    ASSERT_NE(loader, nullptr);
+    BYTE wbmp[14] = {0, 0, 8, 1, 0xFF};
+    ImgStream* stream = nullptr;
+    OpenMemStream(&stream, wbmp, sizeof wbmp);
+    ImgBits info;
+    info.Reset();
+    EXPECT_EQ(loader->ReadInfo(stream, &info, nullptr), c.readsWbmp);
+    stream->Destroy();
+    loader->Release();
+  }
   ImgLoader* loader = nullptr;
-  EXPECT_TRUE(CreateImgLoader(&loader, u"\\x\\picture.wbmp"));
-  ASSERT_NE(loader, nullptr);
-  loader->Release();
   EXPECT_FALSE(CreateImgLoader(&loader, u"picture.jpg"));
   EXPECT_EQ(loader, nullptr);
 }

@@ -9,6 +9,7 @@
 #include "platform/display/headless/headless.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface.h"
+#include "platform/user/paint.h"
 #include "tests/platform/gdi/dib_fixture.h"
 
 namespace {
@@ -103,6 +104,33 @@ TEST_F(HeadlessScreen, ScreenCopyEqualsTheCompositedDesktop) {
         ASSERT_EQ(GetPixel(capture.dc, x, y), want) << bits << " bits at " << x << "," << y;
       }
   }
+}
+
+// The capture's own steps: the screen's context from GetDC with no window,
+// one SRCCOPY transfer into a 24-bit DIB section, the pixels read back
+// through the section's pointer.
+TEST_F(HeadlessScreen, CaptureThroughGetDcOfNoWindow) {
+  ComposeWindows();
+  HDC screen = GetDC(nullptr);
+  ASSERT_NE(screen, nullptr);
+  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  BITMAPINFO info{};
+  info.bmiHeader = {40, w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC memory = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(memory, dib);
+  ASSERT_TRUE(BitBlt(memory, 0, 0, w, h, screen, 0, 0, SRCCOPY));
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  const int stride = ((w * 24 + 31) / 32) * 4;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const BYTE* p = static_cast<const BYTE*>(bits) + static_cast<std::size_t>(h - 1 - y) * stride + x * 3;
+      ASSERT_EQ(RGB(p[2], p[1], p[0]), DesktopAt(x, y)) << x << "," << y;
+    }
+  DeleteObject(dib);
 }
 
 TEST_F(HeadlessScreen, PartialCopiesStretchesAndSinglePixels) {

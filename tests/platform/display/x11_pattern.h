@@ -1,9 +1,6 @@
 // A test client that paints a known pattern onto the root window of the
-// X server in DISPLAY, and readers for what other tools capture.
+// X server in DISPLAY.
 #pragma once
-
-#include <string>
-#include <vector>
 
 #include "platform/kernel/types.h"
 
@@ -15,8 +12,5 @@ COLORREF PatternColor(int x, int y, int depth);
 // Paints the whole root window with the pattern through its own connection,
 // and waits until the server has done it. False when no server answers.
 bool PaintRootPattern(int depth);
-
-// The pixels of a binary PPM (P6) file, row by row; empty when unreadable.
-std::vector<COLORREF> ReadPpm(const std::string& path, int* width, int* height);
 
 }  // namespace z::test

@@ -9,6 +9,7 @@
 #include "platform/gdi/surface.h"
 #include "tests/platform/display/x11_pattern.h"
 #include "tests/platform/gdi/dib_fixture.h"
+#include "tests/platform/gdi/ppm.h"
 #include "tests/support/test_support.h"
 
 namespace {

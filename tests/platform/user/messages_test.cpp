@@ -11,7 +11,7 @@
 namespace z::test {
 namespace {
 
-using Queue = UserTest;
+using MessageQueue = UserTest;
 
 std::vector<UINT> Drain(HWND filter, UINT first, UINT last) {
   std::vector<UINT> got;
@@ -20,7 +20,7 @@ std::vector<UINT> Drain(HWND filter, UINT first, UINT last) {
   return got;
 }
 
-TEST_F(Queue, PeekHonoursRangesWindowsAndRemoval) {
+TEST_F(MessageQueue, PeekHonoursRangesWindowsAndRemoval) {
   HWND a = Top();
   HWND b = Top();
   Pump();
@@ -43,7 +43,7 @@ TEST_F(Queue, PeekHonoursRangesWindowsAndRemoval) {
   EXPECT_EQ(Drain(nullptr, 0, 0), std::vector<UINT>{WM_USER + 2});
 }
 
-TEST_F(Queue, QuitComesAfterPostedMessagesAndSurvivesOtherRanges) {
+TEST_F(MessageQueue, QuitComesAfterPostedMessagesAndSurvivesOtherRanges) {
   PostQuitMessage(3);
   PostThreadMessageW(GetCurrentThreadId(), WM_USER, 0, 0);
   EXPECT_EQ(Drain(nullptr, WM_MOUSEFIRST, WM_MOUSELAST), std::vector<UINT>{});
@@ -56,7 +56,7 @@ TEST_F(Queue, QuitComesAfterPostedMessagesAndSurvivesOtherRanges) {
   EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
 }
 
-TEST_F(Queue, PaintComesAfterPostedMessagesAndStopsWhenPainted) {
+TEST_F(MessageQueue, PaintComesAfterPostedMessagesAndStopsWhenPainted) {
   HWND hwnd = Top();
   Pump();
   InvalidateRect(hwnd, nullptr, TRUE);
@@ -74,14 +74,14 @@ TEST_F(Queue, PaintComesAfterPostedMessagesAndStopsWhenPainted) {
   EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE));
 }
 
-TEST_F(Queue, PostingToAGoneWindowFails) {
+TEST_F(MessageQueue, PostingToAGoneWindowFails) {
   HWND hwnd = Top();
   DestroyWindow(hwnd);
   EXPECT_FALSE(PostMessageW(hwnd, WM_USER, 0, 0));
   EXPECT_EQ(SendMessageW(hwnd, WM_USER, 0, 0), 0);
 }
 
-TEST_F(Queue, SendFromAnotherThreadRunsOnTheWindowsThreadAndWaits) {
+TEST_F(MessageQueue, SendFromAnotherThreadRunsOnTheWindowsThreadAndWaits) {
   HWND hwnd = Top();
   const DWORD uiThread = GetCurrentThreadId();
   std::atomic<DWORD> handledOn{0};
@@ -101,7 +101,7 @@ TEST_F(Queue, SendFromAnotherThreadRunsOnTheWindowsThreadAndWaits) {
 
 // Window of a worker thread that answers by sending back to the UI thread:
 // both threads wait in SendMessageW and still serve each other.
-TEST_F(Queue, SendsBetweenTwoThreadsDoNotDeadlock) {
+TEST_F(MessageQueue, SendsBetweenTwoThreadsDoNotDeadlock) {
   HWND ui = Top();
   Recorder::Get().hook = [](HWND, UINT msg, WPARAM, LPARAM, LRESULT* result) {
     if (msg != WM_USER + 1) return false;
@@ -132,7 +132,7 @@ TEST_F(Queue, SendsBetweenTwoThreadsDoNotDeadlock) {
   t.join();
 }
 
-TEST_F(Queue, MessagesPostedToAThreadBeforeItReadsItsQueueArrive) {
+TEST_F(MessageQueue, MessagesPostedToAThreadBeforeItReadsItsQueueArrive) {
   std::atomic<DWORD> id{0};
   std::atomic<bool> go{false};
   std::atomic<UINT> got{0};
@@ -149,7 +149,7 @@ TEST_F(Queue, MessagesPostedToAThreadBeforeItReadsItsQueueArrive) {
   EXPECT_EQ(got.load(), WM_APP + 1);
 }
 
-TEST_F(Queue, WindowsOfAnEndedThreadAreGone) {
+TEST_F(MessageQueue, WindowsOfAnEndedThreadAreGone) {
   std::atomic<HWND> hwnd{nullptr};
   std::thread t([&] {
     hwnd = CreateWindowExW(0, kRecorderClass, u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
@@ -158,12 +158,14 @@ TEST_F(Queue, WindowsOfAnEndedThreadAreGone) {
   EXPECT_FALSE(IsWindow(hwnd));
 }
 
-TEST_F(Queue, TimersRepeatUntilKilledAndCallTheirProcedures) {
+TEST_F(MessageQueue, TimersRepeatUntilKilledAndCallTheirProcedures) {
   HWND hwnd = Top();
   ASSERT_EQ(SetTimer(hwnd, 7, 10, nullptr), 7u);
   ASSERT_TRUE(PumpUntil([&] { return Recorder::Get().Count(WM_TIMER, hwnd) >= 3; }));
   for (const auto& r : Recorder::Get().log) {
-    if (r.msg == WM_TIMER) EXPECT_EQ(r.wParam, 7u);
+    if (r.msg == WM_TIMER) {
+      EXPECT_EQ(r.wParam, 7u);
+    }
   }
   EXPECT_TRUE(KillTimer(hwnd, 7));
   EXPECT_FALSE(KillTimer(hwnd, 7));
@@ -180,7 +182,7 @@ TEST_F(Queue, TimersRepeatUntilKilledAndCallTheirProcedures) {
   KillTimer(nullptr, id);
 }
 
-TEST_F(Queue, GetMessageWakesForATimer) {
+TEST_F(MessageQueue, GetMessageWakesForATimer) {
   HWND hwnd = Top();
   Pump();
   SetTimer(hwnd, 1, 30, nullptr);
@@ -195,7 +197,7 @@ TEST_F(Queue, GetMessageWakesForATimer) {
   KillTimer(hwnd, 1);
 }
 
-TEST_F(Queue, TranslateTurnsKeysIntoCharactersNext) {
+TEST_F(MessageQueue, TranslateTurnsKeysIntoCharactersNext) {
   HWND hwnd = Top();
   Pump();
   PostMessageW(hwnd, WM_KEYDOWN, 'A', 0);
@@ -213,7 +215,7 @@ TEST_F(Queue, TranslateTurnsKeysIntoCharactersNext) {
   EXPECT_FALSE(TranslateMessage(&msg));
 }
 
-TEST_F(Queue, MsgWaitReturnsForInputOrObjects) {
+TEST_F(MessageQueue, MsgWaitReturnsForInputOrObjects) {
   HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, 10, QS_ALLINPUT), WAIT_TIMEOUT);
   PostThreadMessageW(GetCurrentThreadId(), WM_USER, 0, 0);

@@ -9,9 +9,9 @@
 namespace z::test {
 namespace {
 
-using Creation = UserTest;
+using WindowCreation = UserTest;
 
-TEST_F(Creation, MessagesArriveInTheUsualOrderWithTheCreationRecord) {
+TEST_F(WindowCreation, MessagesArriveInTheUsualOrderWithTheCreationRecord) {
   int marker = 0;
   LPVOID seenParam = nullptr;
   bool visibleDuringCreate = true;
@@ -38,7 +38,7 @@ TEST_F(Creation, MessagesArriveInTheUsualOrderWithTheCreationRecord) {
   EXPECT_EQ(std::u16string(text), u"top");
 }
 
-TEST_F(Creation, RefusedCreationsGiveNoWindow) {
+TEST_F(WindowCreation, RefusedCreationsGiveNoWindow) {
   Recorder::Get().hook = [](HWND, UINT msg, WPARAM, LPARAM, LRESULT* result) {
     if (msg != WM_CREATE) return false;
     *result = -1;
@@ -59,14 +59,14 @@ TEST_F(Creation, RefusedCreationsGiveNoWindow) {
             (std::vector<UINT>{WM_NCCREATE, WM_NCDESTROY}));
 }
 
-TEST_F(Creation, UnknownClassesAndParentsFail) {
+TEST_F(WindowCreation, UnknownClassesAndParentsFail) {
   SetLastError(0);
   EXPECT_EQ(CreateWindowExW(0, u"no such class", u"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_CLASS_DOES_NOT_EXIST);
   EXPECT_EQ(CreateWindowExW(0, kRecorderClass, u"", WS_CHILD, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
 }
 
-TEST_F(Creation, UseDefaultGivesTheScreenToTopLevelWindowsAndNothingToChildren) {
+TEST_F(WindowCreation, UseDefaultGivesTheScreenToTopLevelWindowsAndNothingToChildren) {
   HWND top = CreateWindowExW(0, kRecorderClass, u"", WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                              CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
   created_.push_back(top);
@@ -81,7 +81,7 @@ TEST_F(Creation, UseDefaultGivesTheScreenToTopLevelWindowsAndNothingToChildren) 
   EXPECT_EQ(r.right, 0);
 }
 
-TEST_F(Creation, ClassesRegisterOnceAndUnregisterWithoutWindows) {
+TEST_F(WindowCreation, ClassesRegisterOnceAndUnregisterWithoutWindows) {
   WNDCLASSW wc{};
   wc.lpfnWndProc = DefWindowProcW;
   wc.lpszClassName = u"Once";
@@ -105,9 +105,9 @@ TEST_F(Creation, ClassesRegisterOnceAndUnregisterWithoutWindows) {
   EXPECT_FALSE(GetClassInfoW(nullptr, u"Once", &info));
 }
 
-using Destruction = UserTest;
+using WindowDestruction = UserTest;
 
-TEST_F(Destruction, DestroyGoesParentFirstAndFinalMessagesChildrenFirst) {
+TEST_F(WindowDestruction, DestroyGoesParentFirstAndFinalMessagesChildrenFirst) {
   HWND parent = Top();
   HWND a = Child(parent, 1, 0, 0, 10, 10);
   HWND grand = Child(a, 3, 0, 0, 5, 5);
@@ -123,7 +123,7 @@ TEST_F(Destruction, DestroyGoesParentFirstAndFinalMessagesChildrenFirst) {
   for (HWND h : {parent, a, grand, b, owned}) EXPECT_FALSE(IsWindow(h));
 }
 
-TEST_F(Destruction, WindowsStayValidDuringTheirDestroyMessages) {
+TEST_F(WindowDestruction, WindowsStayValidDuringTheirDestroyMessages) {
   bool validInDestroy = false, childValidInParentsFinal = true;
   HWND parent = Top();
   HWND child = Child(parent, 1, 0, 0, 10, 10);
@@ -141,7 +141,7 @@ TEST_F(Destruction, WindowsStayValidDuringTheirDestroyMessages) {
   EXPECT_EQ(Recorder::Get().Count(WM_NCDESTROY, parent), 1);
 }
 
-TEST_F(Destruction, PendingMessagesAndTimersOfADestroyedWindowAreDropped) {
+TEST_F(WindowDestruction, PendingMessagesAndTimersOfADestroyedWindowAreDropped) {
   HWND hwnd = Top();
   PostMessageW(hwnd, WM_USER, 0, 0);
   SetTimer(hwnd, 1, 10, nullptr);
@@ -151,7 +151,7 @@ TEST_F(Destruction, PendingMessagesAndTimersOfADestroyedWindowAreDropped) {
   EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
 }
 
-TEST_F(Destruction, OnlyTheOwningThreadDestroys) {
+TEST_F(WindowDestruction, OnlyTheOwningThreadDestroys) {
   HWND hwnd = Top();
   BOOL destroyed = TRUE;
   DWORD error = 0;
@@ -171,7 +171,7 @@ TEST_F(Destruction, OnlyTheOwningThreadDestroys) {
   EXPECT_TRUE(IsWindow(hwnd));
 }
 
-using Longs = UserTest;
+using WindowLongs = UserTest;
 
 LRESULT SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto previous = reinterpret_cast<WNDPROC>(GetWindowLongW(hwnd, GWL_USERDATA));
@@ -179,7 +179,7 @@ LRESULT SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return CallWindowProcW(previous, hwnd, msg, wParam, lParam);
 }
 
-TEST_F(Longs, SubclassingInterceptsAndForwards) {
+TEST_F(WindowLongs, SubclassingInterceptsAndForwards) {
   HWND hwnd = Top();
   const auto original = reinterpret_cast<WNDPROC>(GetWindowLongW(hwnd, GWL_WNDPROC));
   EXPECT_EQ(original, &Recorder::Proc);
@@ -195,7 +195,7 @@ TEST_F(Longs, SubclassingInterceptsAndForwards) {
   EXPECT_EQ(GetWindowLongW(hwnd, GWL_WNDPROC), previous);
 }
 
-TEST_F(Longs, LongsArePointerSizedAndStylesAnnounced) {
+TEST_F(WindowLongs, LongsArePointerSizedAndStylesAnnounced) {
   HWND hwnd = Top();
   HWND child = Child(hwnd, 42, 0, 0, 5, 5);
   const LONG_PTR big = static_cast<LONG_PTR>(0x123456789ABCLL);
@@ -216,9 +216,9 @@ TEST_F(Longs, LongsArePointerSizedAndStylesAnnounced) {
   EXPECT_NE(GetLastError(), 0u);
 }
 
-using Geometry = UserTest;
+using WindowGeometry = UserTest;
 
-TEST_F(Geometry, RectanglesAndMappingFollowTheParents) {
+TEST_F(WindowGeometry, RectanglesAndMappingFollowTheParents) {
   HWND top = Top(100, 50, 300, 200);
   HWND child = Child(top, 1, 10, 20, 100, 50);
   HWND grand = Child(child, 2, 5, 6, 10, 10);
@@ -246,7 +246,7 @@ TEST_F(Geometry, RectanglesAndMappingFollowTheParents) {
   EXPECT_EQ(ChildWindowFromPoint(top, POINT{1, 1}), top);
 }
 
-TEST_F(Geometry, SetWindowPosMovesSizesAndStacks) {
+TEST_F(WindowGeometry, SetWindowPosMovesSizesAndStacks) {
   HWND a = Top(0, 0, 50, 50);
   HWND b = Top(0, 0, 50, 50);
   Recorder::Get().log.clear();
@@ -272,7 +272,7 @@ TEST_F(Geometry, SetWindowPosMovesSizesAndStacks) {
   EXPECT_EQ(r.right, 4);
 }
 
-TEST_F(Geometry, RelationsAndZOrderOfChildren) {
+TEST_F(WindowGeometry, RelationsAndZOrderOfChildren) {
   HWND top = Top();
   HWND c1 = Child(top, 1, 0, 0, 5, 5);
   HWND c2 = Child(top, 2, 0, 0, 5, 5);
@@ -293,9 +293,9 @@ TEST_F(Geometry, RelationsAndZOrderOfChildren) {
   EXPECT_EQ(GetParent(overlapped), nullptr);
 }
 
-using DefaultProc = UserTest;
+using DefaultWindowProc = UserTest;
 
-TEST_F(DefaultProc, TextCloseAndBackground) {
+TEST_F(DefaultWindowProc, TextCloseAndBackground) {
   HWND hwnd = Top();
   EXPECT_TRUE(SetWindowTextW(hwnd, u"Hello there"));
   EXPECT_EQ(GetWindowTextLengthW(hwnd), 11);
@@ -306,7 +306,7 @@ TEST_F(DefaultProc, TextCloseAndBackground) {
   EXPECT_FALSE(IsWindow(hwnd));
 }
 
-TEST_F(DefaultProc, F1RaisesHelpThatClimbsToTheParent) {
+TEST_F(DefaultWindowProc, F1RaisesHelpThatClimbsToTheParent) {
   HWND top = Top();
   HWND child = Child(top, 7, 0, 0, 5, 5);
   HELPINFO seen{};
@@ -321,7 +321,7 @@ TEST_F(DefaultProc, F1RaisesHelpThatClimbsToTheParent) {
   EXPECT_EQ(seen.hItemHandle, child);
 }
 
-TEST_F(DefaultProc, ShowAndEnableReportThePreviousState) {
+TEST_F(DefaultWindowProc, ShowAndEnableReportThePreviousState) {
   HWND top = Top();
   HWND child = Child(top, 1, 0, 0, 5, 5, 0);
   EXPECT_FALSE(IsWindowVisible(child));
@@ -342,9 +342,9 @@ TEST_F(DefaultProc, ShowAndEnableReportThePreviousState) {
   EXPECT_EQ(Recorder::Get().Count(WM_ENABLE, child), 2);
 }
 
-using Focus = UserTest;
+using WindowFocus = UserTest;
 
-TEST_F(Focus, FocusChangesTellBothWindows) {
+TEST_F(WindowFocus, FocusChangesTellBothWindows) {
   HWND top = Top();
   HWND a = Child(top, 1, 0, 0, 5, 5);
   HWND b = Child(top, 2, 0, 0, 5, 5);
@@ -362,7 +362,7 @@ TEST_F(Focus, FocusChangesTellBothWindows) {
   EXPECT_EQ(GetFocus(), top);  // focus goes to the parent of a destroyed window
 }
 
-TEST_F(Focus, CaptureIsReleasedWithNotice) {
+TEST_F(WindowFocus, CaptureIsReleasedWithNotice) {
   HWND top = Top();
   HWND a = Child(top, 1, 0, 0, 5, 5);
   EXPECT_EQ(SetCapture(a), nullptr);
@@ -372,7 +372,7 @@ TEST_F(Focus, CaptureIsReleasedWithNotice) {
   EXPECT_EQ(Recorder::Get().Count(WM_CAPTURECHANGED, a), 1);
 }
 
-TEST_F(Focus, ActivationMovesBetweenTopLevelWindows) {
+TEST_F(WindowFocus, ActivationMovesBetweenTopLevelWindows) {
   HWND a = Top();
   HWND b = Top();
   EXPECT_EQ(GetActiveWindow(), b);
@@ -390,9 +390,9 @@ TEST_F(Focus, ActivationMovesBetweenTopLevelWindows) {
   EXPECT_EQ(GetActiveWindow(), b);
 }
 
-using Finding = UserTest;
+using WindowFinding = UserTest;
 
-TEST_F(Finding, FindWindowEnumWindowsAndOwners) {
+TEST_F(WindowFinding, FindWindowEnumWindowsAndOwners) {
   WNDCLASSW wc{};
   wc.lpfnWndProc = DefWindowProcW;
   wc.lpszClassName = u"Findable";

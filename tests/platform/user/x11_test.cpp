@@ -71,7 +71,7 @@ struct Commands {
   }
 };
 
-class X11 : public ::testing::Test {
+class X11Windows : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     ASSERT_FALSE(StartXvfb(1024, 768).empty());
@@ -115,7 +115,7 @@ class X11 : public ::testing::Test {
   std::vector<HWND> windows_;
 };
 
-TEST_F(X11, ATemplateDialogShowsCentredWithItsPropertiesAndAClickGivesItsCommand) {
+TEST_F(X11Windows, ATemplateDialogShowsCentredWithItsPropertiesAndAClickGivesItsCommand) {
   Commands commands;
   HWND dialog = Dialog(CaptureLikeDialog(), &commands);
   ASSERT_TRUE(dialog);
@@ -137,7 +137,7 @@ TEST_F(X11, ATemplateDialogShowsCentredWithItsPropertiesAndAClickGivesItsCommand
   EXPECT_EQ(commands.ids.front(), 21305);
 }
 
-TEST_F(X11, TabEnterAndEscapeBehaveAsInADialog) {
+TEST_F(X11Windows, TabEnterAndEscapeBehaveAsInADialog) {
   Commands commands;
   HWND dialog = Dialog(CaptureLikeDialog(), &commands);
   ASSERT_TRUE(RunDialog(dialog, [&] { return GetFocus() == GetDlgItem(dialog, 1); }));
@@ -158,7 +158,7 @@ TEST_F(X11, TabEnterAndEscapeBehaveAsInADialog) {
   EXPECT_EQ(commands.ids[1], IDCANCEL);
 }
 
-TEST_F(X11, AMessageBoxAnswersTheButtonClicked) {
+TEST_F(X11Windows, AMessageBoxAnswersTheButtonClicked) {
   HWND owner = CreateWindowExW(0, kRecorderClass, u"Owner", WS_POPUP | WS_VISIBLE, 10, 10, 300, 200, nullptr, nullptr,
                                nullptr, nullptr);
   windows_.push_back(owner);
@@ -188,7 +188,7 @@ TEST_F(X11, AMessageBoxAnswersTheButtonClicked) {
   EXPECT_EQ(MessageBoxW(owner, u"The picture could not be saved.", u"Failure", MB_OK | MB_ICONERROR), IDOK);
 }
 
-TEST_F(X11, ASaveAsShapedDialogShowsItsControls) {
+TEST_F(X11Windows, ASaveAsShapedDialogShowsItsControls) {
   Commands commands;
   HWND dialog = Dialog(SaveAsLikeDialog(), &commands);
   ASSERT_TRUE(dialog);
@@ -197,7 +197,7 @@ TEST_F(X11, ASaveAsShapedDialogShowsItsControls) {
   Screenshot(dialog, "save_as_dialog");
 }
 
-TEST_F(X11, ADestroyedWindowIsOffTheScreenAtOnce) {
+TEST_F(X11Windows, ADestroyedWindowIsOffTheScreenAtOnce) {
   HWND hwnd = CreateWindowExW(0, kRecorderClass, u"Red", WS_POPUP | WS_VISIBLE, 300, 300, 100, 100, nullptr, nullptr,
                               nullptr, nullptr);
   windows_.push_back(hwnd);
@@ -256,7 +256,7 @@ class Helper {
   int out_ = -1;
 };
 
-TEST_F(X11, WindowsOfAnotherProcessAreFoundShownAndBroughtForward) {
+TEST_F(X11Windows, WindowsOfAnotherProcessAreFoundShownAndBroughtForward) {
   Helper helper("ZERKO_HELPER_CLASS");
   ASSERT_TRUE(helper.Ready());
   HWND other = FindWindowW(u"ZERKO_HELPER_CLASS", nullptr);
@@ -286,7 +286,7 @@ TEST_F(X11, WindowsOfAnotherProcessAreFoundShownAndBroughtForward) {
   ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(other) == TRUE; }));
 }
 
-TEST_F(X11, ForeignApplicationsAreFoundByTheirWindowClass) {
+TEST_F(X11Windows, ForeignApplicationsAreFoundByTheirWindowClass) {
   pid_t pid = -1;
   const char* argv[] = {"xclock", nullptr};
   ASSERT_EQ(posix_spawnp(&pid, "xclock", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
@@ -300,7 +300,7 @@ TEST_F(X11, ForeignApplicationsAreFoundByTheirWindowClass) {
   EXPECT_FALSE(IsWindow(clock));
 }
 
-TEST_F(X11, TheWaitCursorCanBeShownAndTakenBack) {
+TEST_F(X11Windows, TheWaitCursorCanBeShownAndTakenBack) {
   HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT);
   ASSERT_TRUE(wait);
   HCURSOR before = SetCursor(wait);

@@ -45,8 +45,10 @@ TEST(FaultGuard, GuardsNest) {
   EXPECT_EQ(outer, 5);
 }
 
+// The C library adds a flag of its own whenever a handler is installed.
 bool SameAction(const struct sigaction& a, const struct sigaction& b) {
-  return a.sa_handler == b.sa_handler && a.sa_flags == b.sa_flags;
+  const int meaningful = SA_SIGINFO | SA_ONSTACK | SA_RESTART | SA_NODEFER | SA_RESETHAND;
+  return a.sa_handler == b.sa_handler && (a.sa_flags & meaningful) == (b.sa_flags & meaningful);
 }
 
 TEST(FaultGuard, PreviousHandlersAreRestored) {

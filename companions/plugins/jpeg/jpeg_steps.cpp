@@ -1,0 +1,170 @@
+#include "companions/plugins/jpeg/jpeg_steps.h"
+
+#include "companions/plugins/common/stream_write.h"
+
+namespace {
+
+// Bounds what a damaged header can make the library allocate.
+constexpr long kMostLibraryMemory = 512L << 20;
+
+[[noreturn]] void TrapError(j_common_ptr info) {
+  auto* trap = reinterpret_cast<JpegErrorTrap*>(info->err);
+  trap->code = trap->base.msg_code;
+  std::longjmp(trap->jump, 1);
+}
+
+// Nothing is logged.
+void IgnoreMessage(j_common_ptr) {}
+
+void InitTrap(JpegErrorTrap* trap) {
+  jpeg_std_error(&trap->base);
+  trap->base.error_exit = TrapError;
+  trap->base.output_message = IgnoreMessage;
+  trap->code = 0;
+}
+
+void InitSource(j_decompress_ptr) {}
+
+// The end of the data gives a fake end-of-image marker, as the library's own
+// managers do, and is remembered: the picture is incomplete.
+boolean FillSource(j_decompress_ptr info) {
+  auto* src = reinterpret_cast<JpegSource*>(info->src);
+  INT got = src->stream->Read(src->buffer, static_cast<INT>(sizeof src->buffer));
+  if (got <= 0) {
+    src->ended = true;
+    src->buffer[0] = 0xFF;
+    src->buffer[1] = JPEG_EOI;
+    got = 2;
+  }
+  src->base.next_input_byte = src->buffer;
+  src->base.bytes_in_buffer = static_cast<std::size_t>(got);
+  return TRUE;
+}
+
+void SkipSource(j_decompress_ptr info, long count) {
+  jpeg_source_mgr* src = info->src;
+  while (count > static_cast<long>(src->bytes_in_buffer)) {
+    count -= static_cast<long>(src->bytes_in_buffer);
+    FillSource(info);
+  }
+  if (count > 0) {
+    src->next_input_byte += count;
+    src->bytes_in_buffer -= static_cast<std::size_t>(count);
+  }
+}
+
+void TermSource(j_decompress_ptr) {}
+
+void InitDestination(j_compress_ptr info) {
+  auto* dst = reinterpret_cast<JpegDestination*>(info->dest);
+  dst->base.next_output_byte = dst->buffer;
+  dst->base.free_in_buffer = sizeof dst->buffer;
+}
+
+void Flush(JpegDestination* dst, std::size_t count) {
+  if (!dst->failed && !WriteAll(dst->stream, dst->buffer, count)) dst->failed = true;
+  dst->base.next_output_byte = dst->buffer;
+  dst->base.free_in_buffer = sizeof dst->buffer;
+}
+
+boolean EmptyDestination(j_compress_ptr info) {
+  Flush(reinterpret_cast<JpegDestination*>(info->dest), sizeof(JpegDestination::buffer));
+  return TRUE;
+}
+
+void TermDestination(j_compress_ptr info) {
+  auto* dst = reinterpret_cast<JpegDestination*>(info->dest);
+  Flush(dst, sizeof dst->buffer - dst->base.free_in_buffer);
+}
+
+}  // namespace
+
+bool JpegOpen(JpegDecoder* d, ImgStream* stream) {
+  InitTrap(&d->error);
+  d->info.err = &d->error.base;
+  d->created = false;
+  if (setjmp(d->error.jump)) return false;
+  jpeg_create_decompress(&d->info);
+  d->created = true;
+  d->info.mem->max_memory_to_use = kMostLibraryMemory;
+  JpegSource* src = &d->source;
+  src->stream = stream;
+  src->ended = false;
+  src->base.init_source = InitSource;
+  src->base.fill_input_buffer = FillSource;
+  src->base.skip_input_data = SkipSource;
+  src->base.resync_to_restart = jpeg_resync_to_restart;
+  src->base.term_source = TermSource;
+  src->base.next_input_byte = nullptr;
+  src->base.bytes_in_buffer = 0;
+  d->info.src = &src->base;
+  jpeg_read_header(&d->info, TRUE);
+  return true;
+}
+
+bool JpegCalcOutput(JpegDecoder* d) {
+  if (setjmp(d->error.jump)) return false;
+  jpeg_calc_output_dimensions(&d->info);
+  return true;
+}
+
+bool JpegStart(JpegDecoder* d) {
+  if (setjmp(d->error.jump)) return false;
+  jpeg_start_decompress(&d->info);
+  return true;
+}
+
+bool JpegReadRow(JpegDecoder* d, JSAMPROW row) {
+  if (setjmp(d->error.jump)) return false;
+  return jpeg_read_scanlines(&d->info, &row, 1) == 1;
+}
+
+void JpegClose(JpegDecoder* d) {
+  if (d->created) jpeg_destroy_decompress(&d->info);
+  d->created = false;
+}
+
+bool JpegBeginCompress(JpegEncoder* e, ImgStream* stream, const JpegEncodeSettings& settings) {
+  InitTrap(&e->error);
+  e->info.err = &e->error.base;
+  e->created = false;
+  if (setjmp(e->error.jump)) return false;
+  jpeg_create_compress(&e->info);
+  e->created = true;
+  JpegDestination* dst = &e->destination;
+  dst->stream = stream;
+  dst->failed = false;
+  dst->base.init_destination = InitDestination;
+  dst->base.empty_output_buffer = EmptyDestination;
+  dst->base.term_destination = TermDestination;
+  e->info.dest = &dst->base;
+
+  e->info.image_width = static_cast<JDIMENSION>(settings.width);
+  e->info.image_height = static_cast<JDIMENSION>(settings.height);
+  e->info.input_components = settings.inputComponents;
+  e->info.in_color_space = settings.inputSpace;
+  jpeg_set_defaults(&e->info);
+  jpeg_set_quality(&e->info, settings.quality, TRUE);
+  if (settings.fullChroma) {
+    e->info.comp_info[0].h_samp_factor = 1;
+    e->info.comp_info[0].v_samp_factor = 1;
+  }
+  jpeg_start_compress(&e->info, TRUE);
+  return true;
+}
+
+bool JpegWriteRows(JpegEncoder* e, JSAMPARRAY rows, int count) {
+  if (setjmp(e->error.jump)) return false;
+  return jpeg_write_scanlines(&e->info, rows, static_cast<JDIMENSION>(count)) == static_cast<JDIMENSION>(count);
+}
+
+bool JpegEndCompress(JpegEncoder* e) {
+  if (setjmp(e->error.jump)) return false;
+  jpeg_finish_compress(&e->info);
+  return true;
+}
+
+void JpegCloseCompress(JpegEncoder* e) {
+  if (e->created) jpeg_destroy_compress(&e->info);
+  e->created = false;
+}
