@@ -7,6 +7,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace z::display {
 
 Channel::Channel(DWORD m) : shift(m ? std::countr_zero(m) : 0), bits(std::popcount(m)), mask(m) {}
@@ -57,7 +61,7 @@ void StorePixel(BYTE* p, int bytes, DWORD v) {
 }
 
 // 0x00RRGGBB words into blue, green, red bytes: the capture's hot loop.
-void Xrgb32ToBgr24(const BYTE* src, BYTE* dst, int width) {
+void Xrgb32ToBgr24Scalar(const BYTE* src, BYTE* dst, int width) {
   int x = 0;
   for (; x + 4 <= width; x += 4, src += 16, dst += 12) {
     DWORD a, b, c, d;
@@ -77,6 +81,33 @@ void Xrgb32ToBgr24(const BYTE* src, BYTE* dst, int width) {
     dst[1] = src[1];
     dst[2] = src[2];
   }
+}
+
+#if defined(__x86_64__)
+// Sixteen pixels a step: each 16-byte load loses its fourth bytes in one
+// shuffle, and the four 12-byte results are joined into three stores.
+__attribute__((target("ssse3"))) void Xrgb32ToBgr24Ssse3(const BYTE* src, BYTE* dst, int width) {
+  const __m128i drop = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  int x = 0;
+  for (; x + 16 <= width; x += 16, src += 64, dst += 48) {
+    const __m128i a = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)), drop);
+    const __m128i b = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16)), drop);
+    const __m128i c = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 32)), drop);
+    const __m128i d = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 48)), drop);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_or_si128(a, _mm_slli_si128(b, 12)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16), _mm_or_si128(_mm_srli_si128(b, 4), _mm_slli_si128(c, 8)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 32), _mm_or_si128(_mm_srli_si128(c, 8), _mm_slli_si128(d, 4)));
+  }
+  Xrgb32ToBgr24Scalar(src, dst, width - x);
+}
+#endif
+
+void Xrgb32ToBgr24(const BYTE* src, BYTE* dst, int width) {
+#if defined(__x86_64__)
+  static const bool shuffles = __builtin_cpu_supports("ssse3");
+  if (shuffles) return Xrgb32ToBgr24Ssse3(src, dst, width);
+#endif
+  Xrgb32ToBgr24Scalar(src, dst, width);
 }
 
 void GenericRow(const BYTE* src, const MaskedFormat& from, BYTE* dst, const MaskedFormat& to, int width) {

@@ -1,3 +1,4 @@
+#include <cstdio>
 // Events from the display become messages in the queue of the window's
 // thread: pointer messages to the window under the pointer (or the capture),
 // keys to the focus. Key and button state follows the messages retrieved
@@ -130,8 +131,10 @@ void PointerEvent(Window* top, const z::display::Event& e) {
     target = ChildAtPoint(top, POINT{e.x, e.y});
     if (Disabled(target)) return;
   }
+  fprintf(stderr, "ptr kind=%d top=%p target=%p captured=%d xy=%d,%d\n", (int)e.kind, (void*)top->handle, (void*)target->handle, captured, e.x, e.y);
   const POINT origin = ClientOrigin(target);
   const LPARAM where = MAKELPARAM(static_cast<WORD>(screen.x - origin.x), static_cast<WORD>(screen.y - origin.y));
+  fprintf(stderr, "   where=%d,%d origin=%ld,%ld vis=%lx\n", screen.x - origin.x, screen.y - origin.y, origin.x, origin.y, (long)target->style);
   const HWND hwnd = target->handle, topHandle = top->handle;
   UINT message = WM_MOUSEMOVE;
   if (e.kind == z::display::EventKind::Wheel) {

@@ -30,6 +30,8 @@ class RowPlacer {
 
   // Where source row y is to be decoded.
   BYTE* Row(int y) const;
+  // Rows are decoded straight into the bitmap (and stay there).
+  bool Direct() const { return workRow_ == nullptr; }
   // Source rows that land on no bitmap row of their own need no placing.
   bool Wanted(int y) const;
   // Moves row y into the bitmap (nothing when it was decoded in place).

@@ -47,8 +47,13 @@ bool PngOpen(PngDecoder* d, ImgStream* stream) {
   return true;
 }
 
-bool PngUpdate(PngDecoder* d, int* passes) {
+bool PngUpdate(PngDecoder* d, const PngTransforms& transforms, int* passes) {
   if (setjmp(png_jmpbuf(d->png))) return false;
+  if (transforms.strip16) png_set_strip_16(d->png);
+  if (transforms.expandGrey) png_set_expand_gray_1_2_4_to_8(d->png);
+  if (transforms.unpack) png_set_packing(d->png);
+  if (transforms.trnsToAlpha) png_set_tRNS_to_alpha(d->png);
+  if (transforms.bgr) png_set_bgr(d->png);
   *passes = png_set_interlace_handling(d->png);
   png_read_update_info(d->png, d->info);
   return true;

@@ -18,7 +18,15 @@ struct PngDecoder {
 
 // Creates the library's state and reads everything up to the pixels.
 bool PngOpen(PngDecoder* d, ImgStream* stream);
-// Fixes the transformations set on d->png; the passes to read (1 or 7).
-bool PngUpdate(PngDecoder* d, int* passes);
+// What the library is to do to the rows it delivers.
+struct PngTransforms {
+  bool strip16;     // 16-bit channels keep their high byte
+  bool expandGrey;  // 2- and 4-bit grey to 8 bits
+  bool unpack;      // sub-byte palette indices one per byte
+  bool trnsToAlpha;  // a transparent colour becomes an alpha channel
+  bool bgr;         // colour in the bitmap's order
+};
+// Sets the transformations; the passes to read (1, or 7 when interlaced).
+bool PngUpdate(PngDecoder* d, const PngTransforms& transforms, int* passes);
 bool PngReadRow(PngDecoder* d, png_bytep row);
 void PngClose(PngDecoder* d);

@@ -80,7 +80,8 @@ class CaptureEndToEnd : public testing::Test {
   void Answer(bool yes) {
     const std::string box = Screen().WaitForWindow(kQuestionTitle, 10s);
     ASSERT_FALSE(box.empty()) << "the question box did not appear";
-    Screen().Key(box, yes ? "y" : "n");
+    // "Yes" is the default button; Tab moves to "No", space presses it.
+    Screen().Key(box, yes ? "Return" : "Tab space");
   }
 
   // Presses "Now" without "Save automatically" and waits for Save Picture As.
@@ -92,8 +93,9 @@ class CaptureEndToEnd : public testing::Test {
   // Replaces the proposed name (the name box has the focus) and picks a type
   // with keys in the type list.
   void NameAndType(const std::string& save_as, const std::string& name, const std::string& type_keys) {
-    Screen().Key(save_as, "End");
-    for (int i = 0; i < 16; ++i) Screen().Key(save_as, "BackSpace");
+    std::string erase = "End";
+    for (int i = 0; i < 16; ++i) erase += " BackSpace";
+    Screen().Key(save_as, erase);
     Screen().Type(save_as, name);
     Screen().Key(save_as, "Tab");
     Screen().Key(save_as, type_keys);
