@@ -206,7 +206,7 @@ ImgError BmpCodec::ReadUncompressedRows(RowScaler& rows, int rowBytes, const Pix
     fileRow = static_cast<BYTE*>(GetMemAlloc()->Alloc(static_cast<std::size_t>(rowBytes)));
     if (!fileRow) return IMGERR_NO_MEMORY;
   }
-  for (int i = 0; i < height; ++i) {
+  for (int i = 0, last = RowsWithData(rowBytes, height); i < last; ++i) {
     if (CodecAbortRequested()) break;
     const int row = topDown ? height - 1 - i : i;
     if (!rows.Wanted(row)) {
@@ -225,6 +225,15 @@ ImgError BmpCodec::ReadUncompressedRows(RowScaler& rows, int rowBytes, const Pix
   }
   GetMemAlloc()->Free(fileRow);
   return IMGERR_OK;
+}
+
+// Rows beyond the end of a stream of known size have no data and keep what
+// the image holds: there is no need to pass over them one by one.
+int BmpCodec::RowsWithData(int rowBytes, int height) {
+  const INT size = stream->GetSize();
+  if (size <= 0) return height;
+  const std::int64_t left = std::max<std::int64_t>(0, static_cast<std::int64_t>(size) - stream->Tell());
+  return static_cast<int>(std::min<std::int64_t>(height, left / rowBytes + 1));
 }
 
 void BmpCodec::ReadRleRows(RowScaler& rows) {

@@ -26,6 +26,7 @@ class BmpCodec final : public ImgLoader {
   ImgError LoadWbmp();
   ImgError ReadRows(RowScaler& rows, const PixelMasks& masks);
   ImgError ReadUncompressedRows(RowScaler& rows, int rowBytes, const PixelMasks& masks);
+  int RowsWithData(int rowBytes, int height);
   void ReadRleRows(RowScaler& rows);
   bool RleRows() const;
   void SeekToPixels();

@@ -1,4 +1,3 @@
-#include <cstdio>
 // Events from the display become messages in the queue of the window's
 // thread: pointer messages to the window under the pointer (or the capture),
 // keys to the focus. Key and button state follows the messages retrieved
@@ -91,94 +90,127 @@ UINT MaybeDoubleClick(Window* target, UINT message, POINT screen) {
   return message;
 }
 
+void PostMessageToQueue(Queue& q, HWND hwnd, UINT message, WPARAM wParam) {
+  QueuedMessage m;
+  m.msg = MSG{hwnd, message, wParam, 0, GetTickCount(), Pointer().position};
+  Enqueue(q, std::move(m));
+}
+
 void PostTask(Queue& q, std::function<void()> task) {
   QueuedMessage m;
   m.task = std::move(task);
   Enqueue(q, std::move(m));
 }
 
-void PostInput(Queue& q, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, std::u16string chars = {}) {
-  QueuedMessage m;
-  m.msg = MSG{hwnd, message, wParam, lParam, GetTickCount(), Pointer().position};
-  m.chars = std::move(chars);
-  m.fromDisplay = true;
-  // Moves not read yet are replaced by the newest one.
-  if (message == WM_MOUSEMOVE && !q.posted.empty()) {
+// Raw input waits in the queue of the window's thread; moves not read yet
+// are replaced by the newest one.
+void PostRaw(Queue& q, const z::display::Event& e) {
+  if (e.kind == z::display::EventKind::MouseMove && !q.posted.empty()) {
     QueuedMessage& back = q.posted.back();
-    if (!back.task && back.msg.message == WM_MOUSEMOVE && back.msg.hwnd == hwnd) {
-      back = std::move(m);
+    if (back.input && back.input->kind == z::display::EventKind::MouseMove && back.input->window == e.window) {
+      back.input = e;
       Wake(q);
       return;
     }
   }
+  QueuedMessage m;
+  m.input = e;
+  m.msg.time = GetTickCount();
+  m.msg.pt = Pointer().position;
   Enqueue(q, std::move(m));
 }
 
-void PointerEvent(Window* top, const z::display::Event& e) {
+void NoteAsync(const z::display::Event& e, Window* top) {
   PointerState& p = Pointer();
-  const POINT screen{top->rect.left + e.x, top->rect.top + e.y};
-  p.position = screen;
-  const bool down = e.kind == z::display::EventKind::ButtonDown;
-  if (e.kind == z::display::EventKind::ButtonDown || e.kind == z::display::EventKind::ButtonUp) {
-    BYTE& state = p.async[ButtonVk(e.button)];
-    state = down ? (state | 0x80) : (state & ~0x80);
+  switch (e.kind) {
+    case z::display::EventKind::MouseMove:
+    case z::display::EventKind::Wheel: p.position = POINT{top->rect.left + e.x, top->rect.top + e.y}; break;
+    case z::display::EventKind::ButtonDown:
+    case z::display::EventKind::ButtonUp: {
+      p.position = POINT{top->rect.left + e.x, top->rect.top + e.y};
+      BYTE& state = p.async[ButtonVk(e.button)];
+      state = e.kind == z::display::EventKind::ButtonDown ? (state | 0x80) : (state & ~0x80);
+      break;
+    }
+    case z::display::EventKind::KeyDown: p.async[e.vk & 0xFF] |= 0x80; break;
+    case z::display::EventKind::KeyUp: p.async[e.vk & 0xFF] &= ~0x80; break;
+    default: break;
   }
-  Queue& q = *top->queue;
+}
+
+// What a routed pointer press still has to do on the window's thread.
+struct AfterPointer {
+  HWND top = nullptr;
+  HWND target = nullptr;
+  UINT message = 0;
+  bool activate = false;
+};
+
+// The pointer message for the window under the pointer, or the capture
+// (lock held); false when nobody takes it.
+bool RoutePointer(Queue& q, Window* top, const z::display::Event& e, QueuedMessage* m, AfterPointer* after) {
+  const POINT screen{top->rect.left + e.x, top->rect.top + e.y};
   Window* target = Find(q.capture);
   const bool captured = target != nullptr;
   if (!captured) {
-    if (Disabled(top)) return;
+    if (Disabled(top)) return false;
     target = ChildAtPoint(top, POINT{e.x, e.y});
-    if (Disabled(target)) return;
+    if (Disabled(target)) return false;
   }
-  fprintf(stderr, "ptr kind=%d top=%p target=%p captured=%d xy=%d,%d\n", (int)e.kind, (void*)top->handle, (void*)target->handle, captured, e.x, e.y);
-  const POINT origin = ClientOrigin(target);
-  const LPARAM where = MAKELPARAM(static_cast<WORD>(screen.x - origin.x), static_cast<WORD>(screen.y - origin.y));
-  fprintf(stderr, "   where=%d,%d origin=%ld,%ld vis=%lx\n", screen.x - origin.x, screen.y - origin.y, origin.x, origin.y, (long)target->style);
-  const HWND hwnd = target->handle, topHandle = top->handle;
-  UINT message = WM_MOUSEMOVE;
   if (e.kind == z::display::EventKind::Wheel) {
-    HWND focus = Inside(Find(q.focus), top) ? q.focus : topHandle;
-    PostInput(q, focus, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<WORD>(MouseKeys(e.modifiers)), static_cast<WORD>(e.delta * 120)),
-              MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
-    return;
+    Window* focus = Find(q.focus);
+    m->msg.hwnd = Inside(focus, top) ? focus->handle : top->handle;
+    m->msg.message = WM_MOUSEWHEEL;
+    m->msg.wParam = MAKEWPARAM(static_cast<WORD>(MouseKeys(e.modifiers)), static_cast<WORD>(e.delta * 120));
+    m->msg.lParam = MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y));
+    return true;
   }
+  const bool down = e.kind == z::display::EventKind::ButtonDown;
+  UINT message = WM_MOUSEMOVE;
   if (e.kind != z::display::EventKind::MouseMove) {
     message = ButtonMessage(e.button, down);
     if (down) message = MaybeDoubleClick(target, message, screen);
   }
+  const POINT origin = ClientOrigin(target);
+  m->msg.hwnd = target->handle;
+  m->msg.message = message;
+  m->msg.wParam = MouseKeys(e.modifiers);
+  m->msg.lParam = MAKELPARAM(static_cast<WORD>(screen.x - origin.x), static_cast<WORD>(screen.y - origin.y));
+  m->msg.pt = screen;
   // A press activates its window, unless the pointer is captured (a drop-down
   // list) or the window declines.
-  if (down && !captured && q.active != topHandle && !(top->exStyle & WS_EX_NOACTIVATE)) {
-    PostTask(q, [topHandle, hwnd, message] {
-      const LRESULT answer = SendMessageW(hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(topHandle),
-                                          MAKELPARAM(static_cast<WORD>(HTCLIENT), static_cast<WORD>(message)));
-      if (answer != MA_NOACTIVATE && answer != MA_NOACTIVATEANDEAT) Activate(topHandle, WA_CLICKACTIVE);
-    });
-  }
-  PostTask(q, [hwnd, message] {
-    if (IsWindow(hwnd)) SendMessageW(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(static_cast<WORD>(HTCLIENT), static_cast<WORD>(message)));
-  });
-  PostInput(q, hwnd, message, MouseKeys(e.modifiers), where);
+  *after = AfterPointer{top->handle, target->handle, message,
+                        down && !captured && q.active != top->handle && !(top->exStyle & WS_EX_NOACTIVATE)};
+  return true;
 }
 
-void KeyEvent(Window* top, const z::display::Event& e) {
-  const bool down = e.kind == z::display::EventKind::KeyDown;
-  BYTE& state = Pointer().async[e.vk & 0xFF];
-  const bool wasDown = (state & 0x80) != 0;
-  state = down ? (state | 0x80) : (state & ~0x80);
-  Queue& q = *top->queue;
+void FinishPointer(const AfterPointer& a) {
+  if (!a.target) return;
+  const LPARAM hit = MAKELPARAM(static_cast<WORD>(HTCLIENT), static_cast<WORD>(a.message));
+  if (a.activate) {
+    const LRESULT answer = SendMessageW(a.target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(a.top), hit);
+    if (answer != MA_NOACTIVATE && answer != MA_NOACTIVATEANDEAT) Activate(a.top, WA_CLICKACTIVE);
+  }
+  if (IsWindow(a.target)) SendMessageW(a.target, WM_SETCURSOR, reinterpret_cast<WPARAM>(a.target), hit);
+}
+
+// The key message for the focus (or the active window) of that moment (lock held).
+bool RouteKey(Queue& q, Window* top, const z::display::Event& e, QueuedMessage* m) {
   Window* focus = Find(q.focus);
   Window* target = Inside(focus, top) ? focus : top;
-  if (Disabled(target)) return;
+  if (Disabled(target)) return false;
+  const bool down = e.kind == z::display::EventKind::KeyDown;
   const bool alt = (e.modifiers & z::display::kModAlt) != 0 || e.vk == VK_MENU || e.vk == VK_F10;
-  const UINT message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
   DWORD flags = 1 | ((e.scanCode & 0xFF) << 16);
   if (alt) flags |= 1u << 29;
-  if (down ? (wasDown || e.repeat) : true) flags |= 1u << 30;
+  if (!down || e.repeat || (q.keys[e.vk & 0xFF] & 0x80)) flags |= 1u << 30;
   if (!down) flags |= 1u << 31;
-  PostInput(q, target->handle, message, e.vk, static_cast<LPARAM>(flags),
-            down ? std::u16string(e.text, static_cast<std::size_t>(e.textLength)) : std::u16string());
+  m->msg.hwnd = target->handle;
+  m->msg.message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
+  m->msg.wParam = e.vk;
+  m->msg.lParam = static_cast<LPARAM>(flags);
+  if (down) m->chars.assign(e.text, static_cast<std::size_t>(e.textLength));
+  return true;
 }
 
 void Expose(Window* top, const RECT& area) {
@@ -225,20 +257,41 @@ void HandleDisplayEvent(const z::display::Event& e) {
     case z::display::EventKind::Exposed: Expose(top, e.area); break;
     case z::display::EventKind::Configure: Configure(top, e.area); break;
     case z::display::EventKind::Close:
-      PostInput(*top->queue, top->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+      PostMessageToQueue(*top->queue, top->handle, WM_SYSCOMMAND, SC_CLOSE);
       break;
     case z::display::EventKind::Activated: HostFocus(top, true); break;
     case z::display::EventKind::Deactivated: HostFocus(top, false); break;
     case z::display::EventKind::MouseMove:
     case z::display::EventKind::ButtonDown:
     case z::display::EventKind::ButtonUp:
-    case z::display::EventKind::Wheel: PointerEvent(top, e); break;
+    case z::display::EventKind::Wheel:
     case z::display::EventKind::KeyDown:
-    case z::display::EventKind::KeyUp: KeyEvent(top, e); break;
+    case z::display::EventKind::KeyUp:
+      NoteAsync(e, top);
+      PostRaw(*top->queue, e);
+      break;
   }
 }
 
 POINT CursorScreenPos() { return Pointer().position; }
+
+void RouteInput(Guard& guard, Queue& q, std::size_t index) {
+  QueuedMessage& m = q.posted[index];
+  const z::display::Event e = *m.input;
+  m.input.reset();
+  Window* top = TopOfNative(e.window);
+  AfterPointer after;
+  const bool key = e.kind == z::display::EventKind::KeyDown || e.kind == z::display::EventKind::KeyUp;
+  const bool routed = top && top->queue.get() == &q && (key ? RouteKey(q, top, e, &m) : RoutePointer(q, top, e, &m, &after));
+  if (!routed) {
+    q.posted.erase(q.posted.begin() + static_cast<std::ptrdiff_t>(index));
+    return;
+  }
+  m.fromDisplay = true;
+  guard.unlock();
+  FinishPointer(after);
+  guard.lock();
+}
 
 void NoteInputRetrieved(Queue& q, const QueuedMessage& m) {
   const UINT message = m.msg.message;

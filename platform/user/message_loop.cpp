@@ -25,25 +25,31 @@ void Take(Queue& q, std::deque<QueuedMessage>::iterator it, MSG* out, bool remov
   q.posted.erase(it);
 }
 
-// Runs the first pending task, if any comes before a matching message.
+// Runs the first pending task or routes the first raw input, if one comes
+// before a matching message.
 bool RunTaskAhead(Guard& guard, Queue& q, HWND filter, UINT filterMin, UINT filterMax) {
-  for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
-    if (it->task) {
-      auto task = std::move(it->task);
-      q.posted.erase(it);
+  for (std::size_t i = 0; i < q.posted.size(); ++i) {
+    QueuedMessage& m = q.posted[i];
+    if (m.task) {
+      auto task = std::move(m.task);
+      q.posted.erase(q.posted.begin() + static_cast<std::ptrdiff_t>(i));
       guard.unlock();
       task();
       guard.lock();
       return true;
     }
-    if (MatchesFilter(filter, filterMin, filterMax, it->msg.hwnd, it->msg.message)) return false;
+    if (m.input) {
+      RouteInput(guard, q, i);
+      return true;
+    }
+    if (MatchesFilter(filter, filterMin, filterMax, m.msg.hwnd, m.msg.message)) return false;
   }
   return false;
 }
 
 bool TakePosted(Queue& q, MSG* out, HWND filter, UINT filterMin, UINT filterMax, bool remove) {
   for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
-    if (!it->task && MatchesFilter(filter, filterMin, filterMax, it->msg.hwnd, it->msg.message)) {
+    if (!it->task && !it->input && MatchesFilter(filter, filterMin, filterMax, it->msg.hwnd, it->msg.message)) {
       Take(q, it, out, remove);
       return true;
     }

@@ -4,9 +4,11 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/display/driver.h"
 #include "platform/kernel/types.h"
 #include "platform/user/queue.h"
 #include "platform/user/timers.h"
@@ -23,6 +25,9 @@ struct QueuedMessage {
   // Work the window manager runs on the queue's thread when it reaches this
   // entry (activation and host notifications); never shown to the program.
   std::function<void()> task;
+  // Pointer and key input, routed when it is reached: the capture, focus and
+  // windows of that moment decide which window gets it.
+  std::optional<display::Event> input;
 };
 
 struct SentMessage {
@@ -102,5 +107,8 @@ HWND NextWindowToPaint(const Queue& q, HWND filter);
 
 // input_events.cpp: key and button state follows the input messages retrieved.
 void NoteInputRetrieved(Queue& q, const QueuedMessage& m);
+// Turns the raw input at `index` into its message, or drops it (lock held,
+// released while WM_MOUSEACTIVATE and WM_SETCURSOR are sent).
+void RouteInput(Guard& guard, Queue& q, std::size_t index);
 
 }  // namespace z::user

@@ -1,0 +1,205 @@
+#include "companions/plugins/png/deflate_tail.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace {
+
+constexpr int kMaxCodeBits = 15;
+constexpr int kLitLenCodes = 288;
+constexpr int kDistanceCodes = 32;
+constexpr int kEndOfBlock = 256;
+
+constexpr BYTE kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                   2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr BYTE kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                     6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+// Order in which the code-length code's lengths are stored.
+constexpr BYTE kCodeLengthOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+
+class BitCursor {
+ public:
+  BitCursor(const BYTE* data, std::size_t size) : data_(data), size_(size) {}
+
+  std::uint32_t Peek(int count) const {
+    const std::size_t byte = pos_ >> 3;
+    std::uint64_t word = 0;
+    if (byte + 8 <= size_) {
+      std::memcpy(&word, data_ + byte, 8);
+    } else {
+      for (std::size_t i = 0; byte + i < size_ && i < 8; ++i) word |= std::uint64_t{data_[byte + i]} << (8 * i);
+    }
+    return static_cast<std::uint32_t>((word >> (pos_ & 7)) & ((std::uint64_t{1} << count) - 1));
+  }
+  std::uint32_t Take(int count) {
+    const std::uint32_t v = Peek(count);
+    pos_ += static_cast<std::size_t>(count);
+    return v;
+  }
+  void Skip(std::size_t bits) { pos_ += bits; }
+  void AlignToByte() { pos_ = (pos_ + 7) & ~std::size_t{7}; }
+  std::size_t Position() const { return pos_; }
+  bool Overrun() const { return pos_ > size_ * 8; }
+
+ private:
+  const BYTE* data_;
+  std::size_t size_;
+  std::size_t pos_ = 0;
+};
+
+// A decoding table indexed by the next `bits` bits of the stream: each entry
+// holds a symbol and its code length (0: no code starts so).
+class HuffmanTable {
+ public:
+  bool Build(const BYTE* lengths, int count) {
+    int perLength[kMaxCodeBits + 1] = {};
+    bits_ = 0;
+    for (int s = 0; s < count; ++s) {
+      ++perLength[lengths[s]];
+      if (lengths[s] > bits_) bits_ = lengths[s];
+    }
+    perLength[0] = 0;
+    if (bits_ == 0) bits_ = 1;
+    int next[kMaxCodeBits + 2] = {};
+    int code = 0;
+    for (int len = 1; len <= kMaxCodeBits; ++len) {
+      code = (code + perLength[len - 1]) << 1;
+      next[len] = code;
+      if (next[len] + perLength[len] > (1 << len)) return false;  // over-subscribed
+    }
+    used_ = std::size_t{1} << bits_;
+    std::memset(entries_, 0, used_ * sizeof entries_[0]);
+    for (int s = 0; s < count; ++s) {
+      const int len = lengths[s];
+      if (len == 0) continue;
+      const std::uint32_t reversed = Reverse(static_cast<std::uint32_t>(next[len]++), len);
+      for (std::size_t i = reversed; i < used_; i += std::size_t{1} << len) {
+        entries_[i] = static_cast<std::uint32_t>(s << 4 | len);
+      }
+    }
+    return true;
+  }
+
+  // The next symbol, or -1 where no code fits.
+  int Decode(BitCursor& in) const {
+    const std::uint32_t entry = entries_[in.Peek(bits_)];
+    const int len = static_cast<int>(entry & 15);
+    if (len == 0) return -1;
+    in.Skip(static_cast<std::size_t>(len));
+    return static_cast<int>(entry >> 4);
+  }
+
+ private:
+  static std::uint32_t Reverse(std::uint32_t code, int len) {
+    std::uint32_t r = 0;
+    for (int i = 0; i < len; ++i, code >>= 1) r = (r << 1) | (code & 1);
+    return r;
+  }
+
+  int bits_ = 1;
+  std::size_t used_ = 0;
+  std::uint32_t entries_[1 << kMaxCodeBits];
+};
+
+bool FixedTables(HuffmanTable* litLen, HuffmanTable* distance) {
+  BYTE lengths[kLitLenCodes];
+  for (int s = 0; s < kLitLenCodes; ++s) lengths[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
+  BYTE distances[kDistanceCodes];
+  std::memset(distances, 5, sizeof distances);
+  return litLen->Build(lengths, kLitLenCodes) && distance->Build(distances, kDistanceCodes);
+}
+
+struct Tables {
+  HuffmanTable litLen;
+  HuffmanTable distance;
+  HuffmanTable codeLengths;
+};
+
+bool DynamicTables(BitCursor& in, Tables* t) {
+  const int litLenCount = static_cast<int>(in.Take(5)) + 257;
+  const int distanceCount = static_cast<int>(in.Take(5)) + 1;
+  const int codeLengthCount = static_cast<int>(in.Take(4)) + 4;
+  BYTE codeLengths[19] = {};
+  for (int i = 0; i < codeLengthCount; ++i) codeLengths[kCodeLengthOrder[i]] = static_cast<BYTE>(in.Take(3));
+  HuffmanTable& lengthCode = t->codeLengths;
+  if (!lengthCode.Build(codeLengths, 19)) return false;
+
+  BYTE lengths[kLitLenCodes + kDistanceCodes] = {};
+  const int total = litLenCount + distanceCount;
+  for (int i = 0; i < total;) {
+    const int symbol = lengthCode.Decode(in);
+    if (symbol < 0 || in.Overrun()) return false;
+    if (symbol < 16) {
+      lengths[i++] = static_cast<BYTE>(symbol);
+      continue;
+    }
+    int repeat = 0;
+    BYTE value = 0;
+    if (symbol == 16) {
+      if (i == 0) return false;
+      value = lengths[i - 1];
+      repeat = 3 + static_cast<int>(in.Take(2));
+    } else if (symbol == 17) {
+      repeat = 3 + static_cast<int>(in.Take(3));
+    } else {
+      repeat = 11 + static_cast<int>(in.Take(7));
+    }
+    if (i + repeat > total) return false;
+    while (repeat-- > 0) lengths[i++] = value;
+  }
+  return t->litLen.Build(lengths, litLenCount) && t->distance.Build(lengths + litLenCount, distanceCount);
+}
+
+bool SkipCodes(BitCursor& in, const HuffmanTable& litLen, const HuffmanTable& distance) {
+  for (;;) {
+    const int symbol = litLen.Decode(in);
+    if (symbol < 0 || in.Overrun()) return false;
+    if (symbol < kEndOfBlock) continue;
+    if (symbol == kEndOfBlock) return true;
+    const int length = symbol - 257;
+    if (length >= 29) return false;
+    in.Skip(kLengthExtra[length]);
+    const int d = distance.Decode(in);
+    if (d < 0 || d >= 30) return false;
+    in.Skip(kDistanceExtra[d]);
+  }
+}
+
+bool SkipStored(BitCursor& in) {
+  in.AlignToByte();
+  const std::uint32_t length = in.Take(16);
+  const std::uint32_t inverse = in.Take(16);
+  if ((length ^ 0xFFFF) != inverse) return false;
+  in.Skip(std::size_t{length} * 8);
+  return true;
+}
+
+}  // namespace
+
+bool FindDeflateTail(const BYTE* data, std::size_t size, DeflateTail* out) {
+  BitCursor in(data, size);
+  std::unique_ptr<Tables> tables(new (std::nothrow) Tables);
+  if (!tables) return false;
+  HuffmanTable& litLen = tables->litLen;
+  HuffmanTable& distance = tables->distance;
+  for (;;) {
+    const std::size_t header = in.Position();
+    const bool final = in.Take(1) != 0;
+    const std::uint32_t type = in.Take(2);
+    bool ok = false;
+    if (type == 0) {
+      ok = SkipStored(in);
+    } else if (type == 1) {
+      ok = FixedTables(&litLen, &distance) && SkipCodes(in, litLen, distance);
+    } else if (type == 2) {
+      ok = DynamicTables(in, tables.get()) && SkipCodes(in, litLen, distance);
+    }
+    if (!ok || in.Overrun()) return false;
+    if (final) {
+      *out = DeflateTail{header, in.Position()};
+      return true;
+    }
+  }
+}
