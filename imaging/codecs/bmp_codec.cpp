@@ -244,7 +244,7 @@ void BmpCodec::ReadRleRows(RowScaler& rows) {
   while (!CodecAbortRequested()) {
     int row = decoder.NextRow();
     if (row < 0) break;
-    rows.Place(row);
+    if (rows.Wanted(row)) rows.Place(row);
     Progress(done++, height);
   }
 }

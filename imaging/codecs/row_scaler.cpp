@@ -45,8 +45,7 @@ bool RowScaler::Prepare(ImgBits* target, int fileWidth, int fileHeight, int work
   workRowSize_ = static_cast<std::size_t>(fileWidth) * 4 + 32;
   workRow_ = AllocArray<BYTE>(workRowSize_);
   columnMap_ = AllocArray<int>(static_cast<std::size_t>(targetWidth_));
-  rowMap_ = AllocArray<int>(static_cast<std::size_t>(fileHeight));
-  if (!workRow_ || !columnMap_ || !rowMap_) {
+  if (!workRow_ || !columnMap_) {
     Free();
     return false;
   }
@@ -56,12 +55,7 @@ bool RowScaler::Prepare(ImgBits* target, int fileWidth, int fileHeight, int work
   }
   columnMap_[0] = 0;
   columnMap_[targetWidth_ - 1] = fileWidth - 1;
-  float inverse = 1.0f / ratio;
-  for (int r = 0; r < fileHeight; ++r) {
-    rowMap_[r] = static_cast<int>(std::clamp(static_cast<float>(r) * inverse, 0.0f, static_cast<float>(targetHeight_ - 1)));
-  }
-  rowMap_[0] = 0;
-  rowMap_[fileHeight - 1] = targetHeight_ - 1;
+  rowScale_ = 1.0f / ratio;
   return true;
 }
 
@@ -69,10 +63,8 @@ void RowScaler::Free() {
   MemAlloc* alloc = GetMemAlloc();
   alloc->Free(workRow_);
   alloc->Free(columnMap_);
-  alloc->Free(rowMap_);
   workRow_ = nullptr;
   columnMap_ = nullptr;
-  rowMap_ = nullptr;
 }
 
 BYTE* RowScaler::RowBuffer(int row) const {
@@ -80,14 +72,22 @@ BYTE* RowScaler::RowBuffer(int row) const {
   return static_cast<BYTE*>(target_->bits) + row * targetStride_;
 }
 
+// The same ratio serves both directions; the first and last rows map onto
+// the first and last image rows.
+int RowScaler::TargetRow(int row) const {
+  if (row <= 0) return 0;
+  if (row >= fileHeight_ - 1) return targetHeight_ - 1;
+  return static_cast<int>(std::clamp(static_cast<float>(row) * rowScale_, 0.0f, static_cast<float>(targetHeight_ - 1)));
+}
+
 bool RowScaler::Wanted(int row) const {
   if (!workRow_ || row >= fileHeight_ - 1) return true;
-  return rowMap_[row + 1] != rowMap_[row];
+  return TargetRow(row + 1) != TargetRow(row);
 }
 
 void RowScaler::Place(int row) const {
   if (!workRow_) return;
-  int t = rowMap_[row];
+  int t = TargetRow(row);
   if (t >= targetHeight_) return;
   BYTE* out = static_cast<BYTE*>(target_->bits) + t * targetStride_;
   if (targetWidth_ == fileWidth_) {

@@ -37,6 +37,7 @@ class RowScaler {
   void Place(int row) const;
 
  private:
+  int TargetRow(int row) const;
   void PlaceSameWidth(BYTE* out) const;
   void PlaceMapped(BYTE* out) const;
 
@@ -48,7 +49,7 @@ class RowScaler {
   std::size_t workRowSize_ = 0;
   BYTE* workRow_ = nullptr;
   int* columnMap_ = nullptr;  // target column -> source column
-  int* rowMap_ = nullptr;     // source row -> target row
+  float rowScale_ = 1.0f;     // target rows per source row
   int fileWidth_ = 0;
   int fileHeight_ = 0;
   int workBits_ = 0;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/gdi/rop.h"
 #include "platform/gdi/transfer.h"
 
 namespace z::gdi {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "companions/plugins/png/deflate_tail.h"
 #include "companions/plugins/png/png_filters.h"

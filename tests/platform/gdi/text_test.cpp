@@ -80,6 +80,26 @@ TEST_F(TextTest, HeightsFollowTheDescription) {
   for (HFONT f : {charHeight, cell, bold}) DeleteObject(f);
 }
 
+// The handheld's dialog faces, and no face at all, give the machine's sans-serif face.
+TEST_F(TextTest, DialogFaceNamesBecomeTheSansSerifFace) {
+  Dib d(Canvas());
+  auto extent = [&](const char16_t* face) {
+    HFONT f = MakeFont(-12, FW_NORMAL, DEFAULT_QUALITY, face);
+    HGDIOBJ old = SelectObject(d.dc, f);
+    SIZE size{};
+    GetTextExtentPoint32W(d.dc, u"Save Picture As", 15, &size);
+    SelectObject(d.dc, old);
+    DeleteObject(f);
+    return std::make_pair(size.cx, size.cy);
+  };
+  const auto sans = extent(u"sans-serif");
+  EXPECT_GT(sans.first, 0);
+  EXPECT_EQ(extent(u"MS Sans Serif"), sans);
+  EXPECT_EQ(extent(u"Tahoma"), sans);
+  EXPECT_EQ(extent(u""), sans);
+  EXPECT_NE(extent(u"monospace"), sans);
+}
+
 // Whatever the text and format, what DrawTextW draws lies inside the
 // rectangle DT_CALCRECT gave, even without clipping.
 TEST_F(TextTest, DrawingStaysInsideTheCalculatedBox) {
@@ -263,7 +283,10 @@ TEST_F(TextTest, ManyDrawTextCallsKeepMemoryFlat) {
   for (int i = 0; i < 10000; ++i) draw(i);
   const long after = ResidentKilobytes();
   EXPECT_LE(z::gdi::CachedGlyphCount(), z::gdi::kGlyphCacheCapacity);
-#if !defined(__SANITIZE_ADDRESS__)
+  // The sanitizer holds freed memory back for a while; its RSS says nothing.
+#if defined(__SANITIZE_ADDRESS__)
+  (void)before, (void)after;
+#else
   EXPECT_LT(after - before, 16 * 1024) << before << " kB before, " << after << " kB after";
 #endif
   SelectObject(d.dc, old);

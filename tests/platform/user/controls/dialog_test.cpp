@@ -6,6 +6,7 @@
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
 #include "tests/platform/user/controls/sample_dialog.h"
+#include "tests/platform/user/controls/screen_picture.h"
 
 namespace {
 
@@ -87,6 +88,20 @@ TEST_F(SampleDialog, TextControlsSayWhenTheyGetTheFocus) {
     if (e.message == WM_COMMAND && (e.code == CBN_SETFOCUS || e.code == EN_SETFOCUS)) seen.push_back(e.id);
   }
   EXPECT_EQ(seen, (std::vector<int>{224, 221, 306}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SampleDialog, LeavesAPictureOfItself) {
+  SetFocus(Item(221));
+  SendMessageW(Item(221), EM_SETSEL, 6, 9);
+  UpdateWindow(dialog_);
+  RECT r;
+  GetWindowRect(dialog_, &r);
+  const std::string path = std::string(ZERKO_SCREENSHOT_DIR) + "/controls_dialog_headless.png";
+  ASSERT_TRUE(z::test::SaveScreenPicture(r, path));
 }
 
 }  // namespace
