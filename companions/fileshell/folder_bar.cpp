@@ -29,6 +29,22 @@ void DrawFolderGlyph(HDC dc, const RECT& area) {
   DeleteObject(edge);
 }
 
+// The folder as it fits the width: a long path keeps its end, the folder
+// the user is in, behind "...".
+std::u16string FittedFolder(HDC dc, const std::u16string& folder, int width) {
+  auto fits = [&](const std::u16string& text) {
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    return size.cx <= width;
+  };
+  if (fits(folder)) return folder;
+  for (size_t start = 1; start < folder.size(); ++start) {
+    const std::u16string tail = u"..." + folder.substr(start);
+    if (fits(tail)) return tail;
+  }
+  return u"...";
+}
+
 void Paint(HWND bar) {
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(bar, &paint);
@@ -48,7 +64,8 @@ void Paint(HWND bar) {
   RECT text = client;
   text.left += h + h / 3;
   text.right -= 2;
-  DrawTextW(dc, folder, -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  const std::u16string shown = FittedFolder(dc, folder, text.right - text.left);
+  DrawTextW(dc, shown.c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   if (old_font) SelectObject(dc, old_font);
   EndPaint(bar, &paint);
 }

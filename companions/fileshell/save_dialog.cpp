@@ -46,6 +46,7 @@ INT_PTR OnInit(HWND dialog, SaveDialogState* state) {
   const LPOPENFILENAMEW request = state->request;
   FillTypeList(GetDlgItem(dialog, IDC_FILE_TYPE), request->lpstrFilter, request->nFilterIndex);
   if (request->lpstrFileTitle) SetDlgItemTextW(dialog, IDC_FILE_NAME, request->lpstrFileTitle);
+  MatchNameToType(dialog, request->lpstrFilter, NameMatch::kOpening);
   FillLocations(dialog, *state);
   ShowFolder(dialog, *state, request->lpstrFile[0] ? request->lpstrFile : u"\\");
   CallHook(*state, dialog, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(request));
@@ -117,7 +118,9 @@ INT_PTR OnCommand(HWND dialog, SaveDialogState& state, WPARAM wparam, LPARAM lpa
   const int id = LOWORD(wparam);
   const WORD code = HIWORD(wparam);
   // The name follows the chosen type, whatever the hook does with the change.
-  if (id == IDC_FILE_TYPE && code == CBN_SELCHANGE) MatchNameToType(dialog, state.request->lpstrFilter);
+  if (id == IDC_FILE_TYPE && code == CBN_SELCHANGE) {
+    MatchNameToType(dialog, state.request->lpstrFilter, NameMatch::kTypeChanged);
+  }
   if (CallHook(state, dialog, WM_COMMAND, wparam, lparam)) return TRUE;
   if (id == IDOK) {
     OnSave(dialog, state);

@@ -14,7 +14,7 @@ void FillTypeList(HWND combo, LPCWSTR pairs, DWORD index) {
   SendMessageW(combo, CB_SETCURSEL, selected < types.size() ? selected : 0, 0);
 }
 
-void MatchNameToType(HWND dialog, LPCWSTR pairs) {
+void MatchNameToType(HWND dialog, LPCWSTR pairs, NameMatch when) {
   const std::vector<FileType> types = ParseTypeList(pairs);
   const auto chosen = static_cast<size_t>(SendDlgItemMessageW(dialog, IDC_FILE_TYPE, CB_GETCURSEL, 0, 0));
   if (chosen >= types.size() || types[chosen].extension.empty()) return;
@@ -22,11 +22,12 @@ void MatchNameToType(HWND dialog, LPCWSTR pairs) {
   GetDlgItemTextW(dialog, IDC_FILE_NAME, name, MAX_PATH);
   LPWSTR dot = StrRChrW(name, nullptr, u'.');
   if (!dot) return;
+  bool listed = false;
   for (const FileType& type : types) {
-    if (type.extension.empty() || lstrcmpiW(dot, type.extension.c_str()) != 0) continue;
-    std::u16string renamed(name, dot);
-    renamed += types[chosen].extension;
-    SetDlgItemTextW(dialog, IDC_FILE_NAME, renamed.c_str());
-    return;
+    listed = listed || (!type.extension.empty() && lstrcmpiW(dot, type.extension.c_str()) == 0);
   }
+  if (listed != (when == NameMatch::kTypeChanged)) return;
+  std::u16string renamed(name, dot);
+  renamed += types[chosen].extension;
+  SetDlgItemTextW(dialog, IDC_FILE_NAME, renamed.c_str());
 }

@@ -7,6 +7,8 @@
 // Adds the descriptions in order and selects the 1-based index (0: the first).
 void FillTypeList(HWND combo, LPCWSTR pairs, DWORD index);
 
-// After a change of type: a name ending in one of the list's extensions gets
-// the chosen type's extension instead, so name and type agree.
-void MatchNameToType(HWND dialog, LPCWSTR pairs);
+// Gives the name the chosen type's extension, so name and type agree: after
+// a change of type when the name ends in one of the list's extensions; at
+// the start when it ends in none of them (a type this list cannot offer).
+enum class NameMatch { kTypeChanged, kOpening };
+void MatchNameToType(HWND dialog, LPCWSTR pairs, NameMatch when);

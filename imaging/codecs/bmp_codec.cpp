@@ -129,34 +129,15 @@ ImgError BmpCodec::LoadBmp() {
 
   const INT infoStart = fileHeader_ ? start_ + kFileHeaderSize : start_;
   stream->Seek(ClampedPosition(infoStart, headerSize_), kSeekBegin);
-  if (info_.biSizeImage == 0) info_.biSizeImage = static_cast<DWORD>(std::min<std::int64_t>(DibStride(width, bits) * height, UINT32_MAX));
+  if (info_.biSizeImage == 0) {
+    info_.biSizeImage = static_cast<DWORD>(std::min<std::int64_t>(DibStride(width, bits) * height, UINT32_MAX));
+  }
   if (info_.biClrUsed == 0 && bits <= 8) info_.biClrUsed = 1u << bits;
 
-  // Bit-field masks stand right after a 40-byte header, before any colour table.
-  PixelMasks masks = bits == 16 ? Default16BitMasks() : MakePixelMasks(0xFF0000, 0xFF00, 0xFF);
-  if (info_.biCompression == BI_BITFIELDS && headerSize_ == 40 && (bits == 16 || bits == 32)) {
-    BYTE m[12];
-    if (stream->Read(m, sizeof m) < static_cast<INT>(sizeof m)) return IMGERR_READ_FAILED;
-    DWORD keep = bits == 16 ? 0xFFFF : 0xFFFFFFFF;
-    masks = MakePixelMasks(Le32(m) & keep, Le32(m + 4) & keep, Le32(m + 8) & keep);
-  }
-
-  // The table holds 256 entries; a file that declares more (or more than its
-  // depth can index) has the rest skipped.
+  PixelMasks masks;
+  if (!ReadMasks(masks)) return IMGERR_READ_FAILED;
   DWORD colors[256] = {};
-  const int entryBytes = (headerSize_ == 12 || headerSize_ == 64 || dataOffset_ == kThreeByteTableOffset) ? 3 : 4;
-  const std::int64_t declared = info_.biClrUsed;
-  const int limit = bits <= 8 ? 1 << bits : 256;
-  const int kept = static_cast<int>(std::min<std::int64_t>(declared, limit));
-  BYTE entries[256 * 4];
-  INT got = stream->Read(entries, kept * entryBytes);
-  for (int i = 0; i < kept && (i + 1) * entryBytes <= got; ++i) {
-    const BYTE* e = entries + i * entryBytes;
-    colors[i] = static_cast<DWORD>(e[0]) | (static_cast<DWORD>(e[1]) << 8) | (static_cast<DWORD>(e[2]) << 16);
-  }
-  if (declared > kept) {
-    stream->Seek(static_cast<INT>(std::min<std::int64_t>((declared - kept) * entryBytes, INT32_MAX)), kSeekCurrent);
-  }
+  const int kept = ReadColorTable(colors);
 
   const bool palette = bits <= 8;
   if (!AllocateForDepth(width, height, bits, palette ? colors : nullptr, palette ? kept : 0)) return IMGERR_NO_MEMORY;
@@ -169,6 +150,41 @@ ImgError BmpCodec::LoadBmp() {
   target->origBitCount = bits;
   target->SetEncoding(u"Uncompressed");
   return ReadRows(rows, masks);
+}
+
+// Bit-field masks stand right after a 40-byte header, before any colour
+// table; without them 16-bit files are 5-5-5 and 32-bit files blue, green,
+// red, unused.
+bool BmpCodec::ReadMasks(PixelMasks& masks) {
+  const int bits = info_.biBitCount;
+  masks = bits == 16 ? Default16BitMasks() : MakePixelMasks(0xFF0000, 0xFF00, 0xFF);
+  if (info_.biCompression != BI_BITFIELDS || headerSize_ != 40 || (bits != 16 && bits != 32)) return true;
+  BYTE m[12];
+  if (stream->Read(m, sizeof m) < static_cast<INT>(sizeof m)) return false;
+  const DWORD keep = bits == 16 ? 0xFFFF : 0xFFFFFFFF;
+  masks = MakePixelMasks(Le32(m) & keep, Le32(m + 4) & keep, Le32(m + 8) & keep);
+  return true;
+}
+
+// The table holds 256 entries; a file that declares more (or more than its
+// depth can index) has the rest passed over. Entries the file lacks stay
+// black. Returns the number of entries kept.
+int BmpCodec::ReadColorTable(DWORD (&colors)[256]) {
+  const int bits = info_.biBitCount;
+  const bool threeBytes = headerSize_ == 12 || headerSize_ == 64 || dataOffset_ == kThreeByteTableOffset;
+  const int entryBytes = threeBytes ? 3 : 4;
+  const std::int64_t declared = info_.biClrUsed;
+  const int kept = static_cast<int>(std::min<std::int64_t>(declared, bits <= 8 ? 1 << bits : 256));
+  BYTE entries[256 * 4];
+  const INT got = stream->Read(entries, kept * entryBytes);
+  for (int i = 0; i < kept && (i + 1) * entryBytes <= got; ++i) {
+    const BYTE* e = entries + i * entryBytes;
+    colors[i] = static_cast<DWORD>(e[0]) | (static_cast<DWORD>(e[1]) << 8) | (static_cast<DWORD>(e[2]) << 16);
+  }
+  if (declared > kept) {
+    stream->Seek(static_cast<INT>(std::min<std::int64_t>((declared - kept) * entryBytes, INT32_MAX)), kSeekCurrent);
+  }
+  return kept;
 }
 
 bool BmpCodec::RleRows() const {

@@ -24,6 +24,8 @@ class BmpCodec final : public ImgLoader {
   int ReadWbmpInfo(ImgStream* source, ImgBits* info);
   ImgError LoadBmp();
   ImgError LoadWbmp();
+  bool ReadMasks(PixelMasks& masks);
+  int ReadColorTable(DWORD (&colors)[256]);
   ImgError ReadRows(RowScaler& rows, const PixelMasks& masks);
   ImgError ReadUncompressedRows(RowScaler& rows, int rowBytes, const PixelMasks& masks);
   int RowsWithData(int rowBytes, int height);

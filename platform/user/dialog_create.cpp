@@ -150,11 +150,17 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND 
   }
   InitialFocus(hwnd, t.style, proc, param);
   if (!IsWindow(hwnd)) return nullptr;
-  if ((t.style & WS_VISIBLE) && !(GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE)) {
+  bool ended = false;
+  {
+    Guard hold(Lock());
+    DialogData* d = DialogOf(hwnd);
+    ended = d && d->ended;  // EndDialog during WM_INITDIALOG: never shown
+  }
+  if (!ended && (t.style & WS_VISIBLE) && !(GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE)) {
     ShowWindow(hwnd, SW_SHOWNORMAL);
     UpdateWindow(hwnd);
   }
-  if (t.style & DS_SETFOREGROUND) SetForegroundWindow(hwnd);
+  if (!ended && (t.style & DS_SETFOREGROUND)) SetForegroundWindow(hwnd);
   return hwnd;
 }
 

@@ -20,16 +20,6 @@ namespace {
 
 RECT ClientArea(const Window* w) { return RECT{0, 0, w->Width(), w->Height()}; }
 
-// Where a window's client origin lies in its top-level window's store.
-POINT OriginInTopLevel(const Window* w) {
-  POINT p{0, 0};
-  for (; w->IsChild(); w = w->parent) {
-    p.x += w->rect.left;
-    p.y += w->rect.top;
-  }
-  return p;
-}
-
 bool NeedsPaintBelow(const Window* w) {
   if (!(w->style & WS_VISIBLE)) return false;
   if (w->needsPaint) return true;

@@ -95,12 +95,18 @@ POINT ClientOrigin(const Window* w) {
   return p;
 }
 
+POINT OriginInTopLevel(const Window* w) {
+  POINT p{0, 0};
+  for (; w->IsChild(); w = w->parent) {
+    p.x += w->rect.left;
+    p.y += w->rect.top;
+  }
+  return p;
+}
+
 RECT VisibleInTopLevel(const Window* w) {
   RECT visible{0, 0, w->Width(), w->Height()};
-  POINT offset{0, 0};
   for (const Window* c = w; c->IsChild(); c = c->parent) {
-    offset.x += c->rect.left;
-    offset.y += c->rect.top;
     OffsetRect(&visible, c->rect.left, c->rect.top);
     const RECT parentClient{0, 0, c->parent->Width(), c->parent->Height()};
     // Both are now in the parent's client coordinates.

@@ -105,6 +105,8 @@ void DiscardWindow(HWND hwnd);
 
 // The screen position of a window's client origin (lock held).
 POINT ClientOrigin(const Window* w);
+// Where a window's client origin lies in its top-level window's client area.
+POINT OriginInTopLevel(const Window* w);
 // The part of the window's client area that ancestors do not cut off, in
 // the coordinates of its top-level window's client area (lock held).
 RECT VisibleInTopLevel(const Window* w);

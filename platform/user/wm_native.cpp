@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/gdi/surface.h"
+#include "platform/user/dialogs.h"
 #include "platform/user/rect.h"
 #include "platform/user/wm_classes.h"
 #include "platform/user/wm_native.h"
@@ -29,17 +30,9 @@ Described Describe(const Window* w, const std::u16string& title) {
   if (Window* owner = Find(w->owner)) d.desc.owner = owner->native;
   d.desc.topmost = (w->exStyle & WS_EX_TOPMOST) != 0;
   d.desc.toolWindow = (w->exStyle & WS_EX_TOOLWINDOW) != 0;
-  d.desc.dialog = w->cls->atom == kDialogClassAtom || (w->exStyle & WS_EX_DLGMODALFRAME) != 0;
+  d.desc.dialog = w->cls->atom == kDialogClassAtom || w->cls->wc.lpfnWndProc == &DefDlgProcW ||
+                  (w->exStyle & WS_EX_DLGMODALFRAME) != 0;
   return d;
-}
-
-POINT OriginIn(const Window* w) {
-  POINT p{0, 0};
-  for (; w->IsChild(); w = w->parent) {
-    p.x += w->rect.left;
-    p.y += w->rect.top;
-  }
-  return p;
 }
 
 }  // namespace
@@ -74,7 +67,7 @@ void ResizeStore(Window* w) {
   for (HDC dc : s.liveDCs) {
     Window* owner = Find(z::gdi::SurfaceDCOwner(dc));
     if (!owner) continue;
-    z::gdi::RetargetSurfaceDC(dc, z::gdi::SurfaceTarget{s.Buffer(), OriginIn(owner), VisibleInTopLevel(owner)});
+    z::gdi::RetargetSurfaceDC(dc, z::gdi::SurfaceTarget{s.Buffer(), OriginInTopLevel(owner), VisibleInTopLevel(owner)});
   }
 }
 

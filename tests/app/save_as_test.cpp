@@ -106,7 +106,8 @@ TEST_F(SaveAs, TemplateTypesAndTitles) {
                              GetWindowTextW(dialog, caption, 64);
                              EXPECT_EQ(std::u16string(caption), u"Zerko Screen Capture");
                              EXPECT_EQ(Text(dialog, IDC_DIALOG_TITLE), u"Save Picture As");
-                             EXPECT_EQ(Text(dialog, IDC_FILE_NAME), u"Screen001.png");
+                             // A type the list cannot offer gives way to the selected one.
+                             EXPECT_EQ(Text(dialog, IDC_FILE_NAME), with_png ? u"Screen001.png" : u"Screen001.jpg");
                              EXPECT_EQ(Text(dialog, IDC_FOLDER_BAR), Device(folder));
                              EXPECT_EQ(Send(dialog, IDC_FILE_TYPE, CB_GETCOUNT), with_png ? 3 : 2);
                              // Without a PNG writer a ".png" proposal selects the first type.

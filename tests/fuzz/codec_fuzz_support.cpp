@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr std::int64_t kMostPixelBytes = 16 << 20;
-constexpr std::size_t kLargestBlock = 64 << 20;
+constexpr std::int64_t kMostPixelBytes = 4 << 20;
+constexpr std::size_t kLargestBlock = 16 << 20;
 
 class CappedAlloc final : public DefaultMemAlloc {
  public:

@@ -108,7 +108,7 @@ bool ImgLoader::AllocateReduced(int width, int height, int bitCount, const DWORD
     return AllocateTarget(width, height, bitCount, colors, colorCount);
   }
   FittedSize size{width, height};
-  if ((options.flags & IMGOPT_FIT) && options.width > 0) size = FitSize(width, height, options.width, options.height);
+  if (Fitting()) size = FitSize(width, height, options.width, options.height);
   auto belowMinimum = [this](int w, int h) { return minWidth && (w <= minWidth || h <= minHeight); };
   if (belowMinimum(width, height)) return false;
 

@@ -20,6 +20,7 @@ class Button : public ControlWindow {
  public:
   using ControlWindow::ControlWindow;
   LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
+  void Paint();
 
  private:
   DWORD Type() const { return Style() & BS_TYPEMASK; }
@@ -34,7 +35,6 @@ class Button : public ControlWindow {
   void UncheckGroupSiblings();
   LRESULT DialogCode() const;
 
-  void Paint();
   void PaintPush(HDC dc, RECT r);
   void PaintCheck(HDC dc, const RECT& r, bool radio);
   void PaintGroup(HDC dc, const RECT& r);
@@ -124,8 +124,6 @@ LRESULT Button::DialogCode() const {
 }
 
 LRESULT Button::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
-  LRESULT result = 0;
-  if (HandleFont(msg, wParam, lParam, &result)) return result;
   const bool clickable = KindOf() != Kind::Group;
   switch (msg) {
     case WM_GETDLGCODE: return DialogCode();
@@ -134,9 +132,11 @@ LRESULT Button::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case BM_GETSTATE: return check_ | (pushed_ ? BST_PUSHED : 0) | (focused_ ? BST_FOCUS : 0);
     case BM_SETSTATE: SetPushed(wParam != 0); return 0;
     case BM_SETSTYLE: {
-      const DWORD style = (Style() & ~BS_TYPEMASK) | (static_cast<DWORD>(wParam) & BS_TYPEMASK);
+      const DWORD old = Style();
+      const DWORD style = (old & ~BS_TYPEMASK) | (static_cast<DWORD>(wParam) & BS_TYPEMASK);
       SetWindowLongW(Hwnd(), GWL_STYLE, static_cast<LONG_PTR>(style));
-      if (LOWORD(static_cast<DWORD_PTR>(lParam))) Redraw();
+      // A default frame that comes or goes is always redrawn, or the old one stays on screen.
+      if (LOWORD(static_cast<DWORD_PTR>(lParam)) || style != old) Redraw();
       return 0;
     }
     case BM_CLICK:
@@ -190,16 +190,7 @@ LRESULT Button::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       Redraw();
       if (Style() & BS_NOTIFY) NotifyCommand(BN_KILLFOCUS);
       return 0;
-    case WM_SETTEXT:
-      result = Default(msg, wParam, lParam);
-      Redraw();
-      return result;
-    case WM_ENABLE:
-      Redraw();
-      return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(); return 0;
-    default: return Default(msg, wParam, lParam);
+    default: return Common(msg, wParam, lParam);
   }
 }
 
@@ -297,7 +288,7 @@ void Button::PaintCheck(HDC dc, const RECT& r, bool radio) {
     FillDisc(dc, cx, cy, radius - 2 * w, grey ? COLOR_BTNFACE : COLOR_WINDOW);
     if (check_) FillDisc(dc, cx, cy, std::max(2, radius / 2), Enabled() ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
   } else {
-    const RECT inside = DrawBevel(dc, box, Bevel::Sunken);
+    const RECT inside = DrawFrame(dc, box, COLOR_BTNSHADOW);
     const bool mixed = check_ == BST_INDETERMINATE;
     FillSysColor(dc, inside, grey || mixed ? COLOR_3DLIGHT : COLOR_WINDOW);
     if (check_) DrawCheckMark(dc, inside, mixed || !Enabled() ? COLOR_BTNSHADOW : COLOR_WINDOWTEXT);

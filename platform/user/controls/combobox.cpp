@@ -26,6 +26,7 @@ class ComboBox : public ControlWindow {
  public:
   using ControlWindow::ControlWindow;
   LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
+  void Paint();
 
  private:
   bool HasEdit() const { return (Style() & 3) != CBS_DROPDOWNLIST; }
@@ -54,7 +55,6 @@ class ComboBox : public ControlWindow {
   LRESULT SetText(LPCWSTR text);
   LRESULT GetText(WPARAM capacity, LPARAM buffer) const;
   LRESULT DialogCode(const MSG* msg) const;
-  void Paint();
 
   HWND list_ = nullptr;
   HWND edit_ = nullptr;
@@ -293,16 +293,6 @@ LRESULT ComboBox::DialogCode(const MSG* msg) const {
 }
 
 LRESULT ComboBox::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
-  LRESULT result = 0;
-  if (HandleFont(msg, wParam, lParam, &result)) {
-    if (msg == WM_SETFONT) {
-      if (edit_) SendMessageW(edit_, WM_SETFONT, wParam, lParam);
-      List(WM_SETFONT, wParam, 0);
-      FitHeight();
-      LayoutEdit();
-    }
-    return result;
-  }
   const int index = static_cast<int>(static_cast<INT_PTR>(wParam));
   switch (msg) {
     case WM_CREATE: return Create(reinterpret_cast<const CREATESTRUCTW*>(lParam));
@@ -311,6 +301,13 @@ LRESULT ComboBox::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       list_ = nullptr;
       return 0;
     case WM_GETDLGCODE: return DialogCode(reinterpret_cast<const MSG*>(lParam));
+    case WM_SETFONT:
+      Common(msg, wParam, lParam);
+      if (edit_) SendMessageW(edit_, WM_SETFONT, wParam, lParam);
+      List(WM_SETFONT, wParam, 0);
+      FitHeight();
+      LayoutEdit();
+      return 0;
     case CB_ADDSTRING: return Added(List(LB_ADDSTRING, 0, lParam));
     case CB_INSERTSTRING: return Added(List(LB_INSERTSTRING, wParam, lParam));
     case CB_DELETESTRING: return Deleted(index, List(LB_DELETESTRING, wParam));
@@ -404,11 +401,8 @@ LRESULT ComboBox::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_ENABLE:
       if (edit_) EnableWindow(edit_, wParam != 0);
-      Redraw();
-      return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(); return 0;
-    default: return Default(msg, wParam, lParam);
+      return Common(msg, wParam, lParam);
+    default: return Common(msg, wParam, lParam);
   }
 }
 
@@ -420,7 +414,7 @@ void ComboBox::Paint() {
   HBRUSH back = enabled ? AskControlColors(Hwnd(), NotifyTarget(), dc, WM_CTLCOLOREDIT, COLOR_WINDOW, COLOR_WINDOWTEXT)
                         : AskControlColors(Hwnd(), NotifyTarget(), dc, WM_CTLCOLORSTATIC, COLOR_BTNFACE, COLOR_GRAYTEXT);
   FillRect(dc, &client, back);
-  const RECT inside = DrawBevel(dc, client, Bevel::Sunken);
+  const RECT inside = Deflate(DrawFrame(dc, client, COLOR_BTNSHADOW), LineWidth(), LineWidth());
   const RECT button = ButtonRect();
   FillSysColor(dc, DrawBevel(dc, button, pressed_ ? Bevel::Pressed : Bevel::Raised), COLOR_BTNFACE);
   RECT glyph = Deflate(button, (button.right - button.left) / 4, (button.bottom - button.top) / 4);

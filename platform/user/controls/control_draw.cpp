@@ -79,10 +79,11 @@ void DrawArrow(HDC dc, const RECT& box, Arrow direction, int colorIndex) {
   const int w = box.right - box.left;
   const int h = box.bottom - box.top;
   const bool vertical = direction == Arrow::Up || direction == Arrow::Down;
-  // Base and height of the triangle: height = base / 2, fitted into the box.
+  // The widest triangle that fits: its base spans the box across, its
+  // height is half the base.
   const int across = vertical ? w : h;
   const int along = vertical ? h : w;
-  const int height = std::max(1, std::min(along * 2 / 3, (across * 2 / 3 + 1) / 2));
+  const int height = std::max(1, std::min(along, (across + 1) / 2));
   const int cx = box.left + w / 2;
   const int cy = box.top + h / 2;
   HBRUSH brush = GetSysColorBrush(colorIndex);

@@ -30,16 +30,23 @@ HFONT ControlWindow::Font() const {
   return font_ ? font_ : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
-bool ControlWindow::HandleFont(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  if (msg == WM_GETFONT) {
-    *result = reinterpret_cast<LRESULT>(font_);
-    return true;
+LRESULT ControlWindow::Common(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(font_);
+    case WM_SETFONT:
+      font_ = reinterpret_cast<HFONT>(wParam);
+      if (LOWORD(static_cast<DWORD_PTR>(lParam))) Redraw();
+      return 0;
+    case WM_ENABLE:
+      Redraw();
+      return 0;
+    case WM_SETTEXT: {
+      const LRESULT result = Default(msg, wParam, lParam);
+      Redraw();
+      return result;
+    }
+    default: return Default(msg, wParam, lParam);
   }
-  if (msg != WM_SETFONT) return false;
-  font_ = reinterpret_cast<HFONT>(wParam);
-  if (LOWORD(static_cast<DWORD_PTR>(lParam))) Redraw();
-  *result = 0;
-  return true;
 }
 
 }  // namespace z::controls

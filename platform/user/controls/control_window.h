@@ -8,6 +8,7 @@
 
 #include "platform/kernel/types.h"
 #include "platform/user/messages.h"
+#include "platform/user/paint.h"
 #include "platform/user/window.h"
 
 namespace z::controls {
@@ -36,8 +37,10 @@ class ControlWindow {
 
   void Redraw() const;
   HFONT Font() const;
-  // WM_SETFONT / WM_GETFONT; true when `msg` was one of them.
-  bool HandleFont(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+  // What every control does with a message it does not handle itself:
+  // WM_SETFONT / WM_GETFONT keep the font, WM_ENABLE and WM_SETTEXT redraw,
+  // the rest goes to DefWindowProcW.
+  LRESULT Common(UINT msg, WPARAM wParam, LPARAM lParam);
   LRESULT Default(UINT msg, WPARAM wParam, LPARAM lParam) const { return DefWindowProcW(hwnd_, msg, wParam, lParam); }
 
  private:
@@ -53,7 +56,8 @@ class ControlWindow {
 
 // The window procedure of a control class; Control derives from
 // ControlWindow, is constructible from its HWND and has
-// LRESULT Handle(UINT, WPARAM, LPARAM).
+// LRESULT Handle(UINT, WPARAM, LPARAM) and void Paint(). Controls paint all
+// of their area, so the background is never erased first.
 template <class Control>
 LRESULT ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto* control = reinterpret_cast<Control*>(GetWindowLongW(hwnd, 0));
@@ -65,12 +69,18 @@ LRESULT ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   ++control->depth_;
   LRESULT result;
-  if (msg == WM_NCDESTROY) {
-    control->destroyed_ = true;
-    SetWindowLongW(hwnd, 0, 0);
-    result = DefWindowProcW(hwnd, msg, wParam, lParam);
-  } else {
-    result = control->Handle(msg, wParam, lParam);
+  switch (msg) {
+    case WM_NCDESTROY:
+      control->destroyed_ = true;
+      SetWindowLongW(hwnd, 0, 0);
+      result = DefWindowProcW(hwnd, msg, wParam, lParam);
+      break;
+    case WM_ERASEBKGND: result = 1; break;
+    case WM_PAINT:
+      control->Paint();
+      result = 0;
+      break;
+    default: result = control->Handle(msg, wParam, lParam); break;
   }
   if (--control->depth_ == 0 && control->destroyed_) delete control;
   return result;

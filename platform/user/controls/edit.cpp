@@ -26,6 +26,7 @@ class Edit : public ControlWindow {
  public:
   using ControlWindow::ControlWindow;
   LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
+  void Paint();
 
  private:
   bool ReadOnly() const { return (Style() & ES_READONLY) != 0; }
@@ -55,7 +56,6 @@ class Edit : public ControlWindow {
   LRESULT GetSel(WPARAM startOut, LPARAM endOut) const;
   void SetSel(int start, int end);
   void Focus(bool gained);
-  void Paint();
 
   EditText text_;
   TextLayout layout_;
@@ -283,13 +283,11 @@ void Edit::Focus(bool gained) {
 }
 
 LRESULT Edit::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
-  LRESULT result = 0;
-  if (HandleFont(msg, wParam, lParam, &result)) {
-    if (msg == WM_SETFONT) layout_valid_ = false;
-    return result;
-  }
   switch (msg) {
     case WM_GETDLGCODE: return DialogCode(reinterpret_cast<const MSG*>(lParam));
+    case WM_SETFONT:
+      layout_valid_ = false;
+      return Common(msg, wParam, lParam);
     case WM_CREATE: {
       const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
       if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) SetText(cs->lpszName);
@@ -376,12 +374,7 @@ LRESULT Edit::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       ScrollToCaret();
       Redraw();
       return 0;
-    case WM_ENABLE:
-      Redraw();
-      return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(); return 0;
-    default: return Default(msg, wParam, lParam);
+    default: return Common(msg, wParam, lParam);
   }
 }
 

@@ -27,6 +27,7 @@ class ListBox : public ControlWindow {
  public:
   explicit ListBox(HWND hwnd) : ControlWindow(hwnd), items_((Style() & LBS_SORT) != 0) {}
   LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
+  void Paint();
 
  private:
   enum class Tracking { None, Select, Scroll, Thumb };
@@ -41,6 +42,8 @@ class ListBox : public ControlWindow {
   bool ScrollBarShown();
   void UpdateScrollBar();
   int RowAt(POINT point);
+  // Lists show whole rows: the height is cut to a multiple of the row height.
+  void FitWholeRows();
 
   void SetTop(int top);
   void EnsureVisible(int index);
@@ -59,7 +62,6 @@ class ListBox : public ControlWindow {
   void ScrollStep(ScrollBarPart::Part part);
   void EndTracking();
 
-  void Paint();
 
   ItemList items_;
   int selection_ = -1;
@@ -68,6 +70,7 @@ class ListBox : public ControlWindow {
   bool focused_ = false;
   HWND combo_ = nullptr;
   bool awaiting_release_ = false;
+  bool fitting_ = false;
   Tracking tracking_ = Tracking::None;
   ScrollBarPart::Part pressed_ = ScrollBarPart::Part::None;
   int thumb_grip_ = 0;
@@ -120,6 +123,20 @@ int ListBox::RowAt(POINT point) {
   const int row = top_ + (point.y - area.top) / ItemHeight();
   if (point.y < area.top) return std::max(0, top_ - 1);
   return std::min(row, items_.Count() - 1);
+}
+
+void ListBox::FitWholeRows() {
+  if (InCombo() || (Style() & LBS_NOINTEGRALHEIGHT) || fitting_) return;
+  RECT client;
+  GetClientRect(Hwnd(), &client);
+  const RECT frame = Frame();
+  const int border = (client.bottom - client.top) - (frame.bottom - frame.top);
+  const int rows = std::max(1, static_cast<int>(frame.bottom - frame.top) / ItemHeight());
+  const int height = rows * ItemHeight() + border;
+  if (height == client.bottom - client.top) return;
+  fitting_ = true;
+  SetWindowPos(Hwnd(), nullptr, 0, 0, client.right - client.left, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  fitting_ = false;
 }
 
 void ListBox::SetTop(int top) {
@@ -296,8 +313,6 @@ void ListBox::MouseUp(POINT point) {
 }
 
 LRESULT ListBox::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
-  LRESULT result = 0;
-  if (HandleFont(msg, wParam, lParam, &result)) return result;
   const int index = static_cast<int>(static_cast<INT_PTR>(wParam));
   const auto* text = reinterpret_cast<LPCWSTR>(lParam);
   const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
@@ -309,9 +324,14 @@ LRESULT ListBox::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         combo_ = static_cast<HWND>(cs->lpCreateParams);
         SetNotifyTarget(combo_);
       }
+      FitWholeRows();
       return 0;
     }
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFONT:
+      Common(msg, wParam, lParam);
+      FitWholeRows();
+      return 0;
     case LB_ADDSTRING: return Added(items_.Add(text ? std::u16string(text) : std::u16string()));
     case LB_INSERTSTRING: return Added(items_.Insert(index, text ? std::u16string(text) : std::u16string()));
     case LB_DELETESTRING: return Remove(index);
@@ -396,13 +416,11 @@ LRESULT ListBox::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       NotifyCommand(LBN_KILLFOCUS);
       return 0;
     case WM_SIZE:
+      FitWholeRows();
       SetTop(top_);
       Redraw();
       return 0;
-    case WM_ENABLE: Redraw(); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(); return 0;
-    default: return Default(msg, wParam, lParam);
+    default: return Common(msg, wParam, lParam);
   }
 }
 

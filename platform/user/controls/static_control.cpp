@@ -15,13 +15,13 @@ class Static : public ControlWindow {
  public:
   using ControlWindow::ControlWindow;
   LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
+  void Paint();
 
  private:
   DWORD Type() const { return Style() & SS_TYPEMASK; }
   LRESULT SetImage(WPARAM type, HANDLE image);
   HANDLE Image(WPARAM type) const;
 
-  void Paint();
   void PaintText(HDC dc, const RECT& r);
   void PaintIcon(HDC dc, const RECT& r);
   void PaintBitmap(HDC dc, const RECT& r);
@@ -46,8 +46,6 @@ HANDLE Static::Image(WPARAM type) const {
 }
 
 LRESULT Static::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
-  LRESULT result = 0;
-  if (HandleFont(msg, wParam, lParam, &result)) return result;
   switch (msg) {
     case WM_GETDLGCODE: return DLGC_STATIC;
     case STM_SETIMAGE: return SetImage(wParam, reinterpret_cast<HANDLE>(lParam));
@@ -60,16 +58,7 @@ LRESULT Static::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDBLCLK:
       if (Style() & SS_NOTIFY) NotifyCommand(STN_DBLCLK);
       return 0;
-    case WM_SETTEXT:
-      result = Default(msg, wParam, lParam);
-      Redraw();
-      return result;
-    case WM_ENABLE:
-      Redraw();
-      return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(); return 0;
-    default: return Default(msg, wParam, lParam);
+    default: return Common(msg, wParam, lParam);
   }
 }
 

@@ -21,6 +21,7 @@ class TrackBar : public ControlWindow {
  public:
   using ControlWindow::ControlWindow;
   LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
+  void Paint();
 
  private:
   bool Vertical() const { return (Style() & TBS_VERT) != 0; }
@@ -51,7 +52,6 @@ class TrackBar : public ControlWindow {
   void PageTowardsPointer();
   void Key(UINT key);
 
-  void Paint();
   void PaintTicks(HDC dc, const RECT& thumb) const;
 
   int min_ = 0;
@@ -194,8 +194,6 @@ void TrackBar::Key(UINT key) {
 }
 
 LRESULT TrackBar::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
-  LRESULT result = 0;
-  if (HandleFont(msg, wParam, lParam, &result)) return result;
   const bool redraw = wParam != 0;
   switch (msg) {
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
@@ -278,11 +276,8 @@ LRESULT TrackBar::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       focused_ = msg == WM_SETFOCUS;
       Redraw();
       return 0;
-    case WM_SIZE:
-    case WM_ENABLE: Redraw(); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(); return 0;
-    default: return Default(msg, wParam, lParam);
+    case WM_SIZE: Redraw(); return 0;
+    default: return Common(msg, wParam, lParam);
   }
 }
 
@@ -309,7 +304,7 @@ void TrackBar::Paint() {
   HBRUSH back = AskControlColors(Hwnd(), NotifyTarget(), dc, WM_CTLCOLORSTATIC, COLOR_BTNFACE, COLOR_BTNTEXT);
   FillRect(dc, &client, back);
   const RECT channel = ChannelRect();
-  FillSysColor(dc, DrawBevel(dc, channel, Bevel::Sunken), COLOR_WINDOW);
+  FillSysColor(dc, DrawFrame(dc, channel, COLOR_BTNSHADOW), COLOR_WINDOW);
   if (!(Style() & TBS_NOTICKS)) PaintTicks(dc, ThumbBody());
   if (!(Style() & TBS_NOTHUMB)) {
     const RECT thumb = ThumbRect();

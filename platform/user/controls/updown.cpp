@@ -39,6 +39,7 @@ class UpDown : public ControlWindow {
   using ControlWindow::ControlWindow;
   ~UpDown() { Unlink(); }
   LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
+  void Paint();
   // A step asked for by the buddy's arrow keys; false when not taken.
   bool ArrowKey(UINT key);
   void KeyReleased(UINT key);
@@ -61,7 +62,6 @@ class UpDown : public ControlWindow {
   int SetPos(int position);
   void Step(Half half);
   void EndScroll();
-  void Paint();
 
   int lower_ = 100;
   int upper_ = 0;
@@ -302,10 +302,7 @@ LRESULT UpDown::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       Redraw();
       EndScroll();
       return 0;
-    case WM_ENABLE: Redraw(); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(); return 0;
-    default: return Default(msg, wParam, lParam);
+    default: return Common(msg, wParam, lParam);
   }
 }
 

@@ -109,10 +109,27 @@ class CaptureEndToEnd : public testing::Test {
     return names;
   }
 
-  void RequireModule(const std::string& name) {
-    ASSERT_TRUE(fs::exists(z::test::BinDir() + "/" + name))
-        << z::test::BinDir() << "/" << name << " is missing: this test needs that codec plug-in";
+  // A folder with an xdg-open that writes down what it was asked to open.
+  static std::string RecordingXdgOpen() {
+    const std::string bin = z::test::MakeTempDir("xdg");
+    {
+      std::ofstream script(bin + "/xdg-open");
+      script << "#!/bin/sh\nprintf '%s\\n' \"$@\" > " << bin << "/opened\n";
+    }
+    fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
+    return bin;
   }
+  // The first thing the recording xdg-open was given, waiting for it a while.
+  static std::string Opened(const std::string& bin) {
+    const std::string record = bin + "/opened";
+    for (int i = 0; i < 100 && !fs::exists(record); ++i) std::this_thread::sleep_for(50ms);
+    std::ifstream opened(record);
+    std::string line;
+    std::getline(opened, line);
+    return line;
+  }
+
+  static bool HasModule(const std::string& name) { return fs::exists(z::test::BinDir() + "/" + name); }
 
   std::string home, captures;
 };
@@ -136,7 +153,7 @@ TEST_F(CaptureEndToEnd, AutoSaveWritesTheScreenWithoutTheDialogAsBmp) {
 }
 
 TEST_F(CaptureEndToEnd, AutoSaveWritesPngByDefaultAndNumbersTheNextRun) {
-  RequireModule("ZImgPng.dll");
+  ASSERT_TRUE(HasModule("ZImgPng.dll")) << "build/bin/ZImgPng.dll is missing: PNG, the default format, needs it";
   const std::string reference = Screen().ImportRoot(z::test::MakeTempDir("ref") + "/root.png");
   for (int run = 1; run <= 2; ++run) {
     Tool tool;
@@ -223,8 +240,11 @@ TEST_F(CaptureEndToEnd, UnwritableFolderReportsTheFailure) {
   const std::string dialog = StartTool(tool);
   ASSERT_FALSE(dialog.empty());
   Screen().ClickAt(dialog, kNowX, kButtonY);
-  // The error box has the empty caption of string 778.
-  const std::string box = Screen().WaitForWindow("", 10s);
+  // The error box has the empty caption of string 778: found as the tool's
+  // window once the dialog is gone.
+  for (int i = 0; i < 100 && !Screen().WaitForWindow(kCaptureTitle, 0ms).empty(); ++i) std::this_thread::sleep_for(20ms);
+  const std::string box = Screen().WaitForWindowOf(tool.Pid(), 10s);
+  ASSERT_NE(box, dialog);
   ASSERT_FALSE(box.empty());
   Screen().Key(box, "Return");
   EXPECT_EQ(tool.Wait(10s), 0);
@@ -234,24 +254,29 @@ TEST_F(CaptureEndToEnd, UnwritableFolderReportsTheFailure) {
 TEST_F(CaptureEndToEnd, YesOpensThePictureThroughTheShell) {
   SetSetting(kLastFormatValue, u"bmp");
   SetSetting(kAutoSaveValue, DWORD{1});
-  const std::string bin = z::test::MakeTempDir("xdg");
-  const std::string record = bin + "/opened";
-  {
-    std::ofstream script(bin + "/xdg-open");
-    script << "#!/bin/sh\nprintf '%s\\n' \"$@\" > " << record << "\n";
-  }
-  fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
+  const std::string bin = RecordingXdgOpen();
   Tool tool;
   const std::string dialog = StartTool(tool, {}, bin);
   ASSERT_FALSE(dialog.empty());
   Screen().ClickAt(dialog, kNowX, kButtonY);
   Answer(true);
   EXPECT_EQ(tool.Wait(10s), 0);
-  for (int i = 0; i < 100 && !fs::exists(record); ++i) std::this_thread::sleep_for(50ms);
-  std::ifstream opened(record);
-  std::string line;
-  std::getline(opened, line);
-  EXPECT_EQ(line, captures + "/Screen001.bmp");
+  EXPECT_EQ(Opened(bin), captures + "/Screen001.bmp");
+}
+
+TEST_F(CaptureEndToEnd, F1OpensTheCaptureScreenTopicOfTheHelpFile) {
+  ASSERT_TRUE(fs::exists(std::string(ZERKO_BINARY_DIR) + "/share/lumorax/Windows/ZLumorax.htm"));
+  const std::string bin = RecordingXdgOpen();
+  Tool tool;
+  const std::string dialog = StartTool(tool, {}, bin);
+  ASSERT_FALSE(dialog.empty());
+  Screen().Key(dialog, "F1");
+  const std::string opened = Opened(bin);
+  EXPECT_NE(opened.find("ZLumorax.htm"), std::string::npos) << opened;
+  EXPECT_NE(opened.find("CaptureScreen"), std::string::npos) << opened;
+  EXPECT_FALSE(Screen().WaitForWindow(kCaptureTitle, 0ms).empty());  // help leaves the dialog up
+  Screen().Key(dialog, "Escape");
+  EXPECT_EQ(tool.Wait(10s), 0);
 }
 
 TEST_F(CaptureEndToEnd, ReturnWindowComesForwardAfterCaptureAndAfterCancel) {
@@ -300,9 +325,11 @@ TEST_F(CaptureEndToEnd, ScreenshotsOfBothDialogs) {
   ASSERT_FALSE(save_as.empty());
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(z::test::RunCommand({"import", "-window", save_as, shots + "/save-picture-as.png"}), 0);
-  // JPEG shows the quality controls.
-  Screen().Key(save_as, "Tab");
-  Screen().Key(save_as, "Up Up Up");
+  // BMP hides the quality controls, JPEG shows them.
+  Screen().Key(save_as, "Tab Up Up Up Down");
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(z::test::RunCommand({"import", "-window", save_as, shots + "/save-picture-as-bmp.png"}), 0);
+  Screen().Key(save_as, "Up");
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(z::test::RunCommand({"import", "-window", save_as, shots + "/save-picture-as-jpeg.png"}), 0);
   Screen().Key(save_as, "Escape");
@@ -329,7 +356,7 @@ TEST_F(CaptureEndToEnd, SavePictureAsWritesTheTypedNameAsBmp) {
 }
 
 TEST_F(CaptureEndToEnd, JpegQualityReachesTheFile) {
-  RequireModule("ZImgJpeg.dll");
+  ASSERT_TRUE(HasModule("ZImgJpeg.dll")) << "build/bin/ZImgJpeg.dll is missing: JPEG needs it";
   std::uintmax_t sizes[2] = {};
   const char* slider_keys[2] = {"End", "Home"};  // best quality, then smallest file
   for (int run = 0; run < 2; ++run) {

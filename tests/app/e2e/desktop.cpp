@@ -65,13 +65,14 @@ std::string Desktop::WaitForWindow(const std::string& title, std::chrono::millis
   return "";
 }
 
-bool Desktop::WindowGone(const std::string& title, std::chrono::milliseconds timeout) {
+std::string Desktop::WaitForWindowOf(pid_t pid, std::chrono::milliseconds timeout) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   do {
-    if (Xdo({"search", "--onlyvisible", "--name", "^" + title + "$"}).empty()) return true;
+    const std::string found = Xdo({"search", "--onlyvisible", "--pid", std::to_string(pid)});
+    if (!found.empty()) return found.substr(0, found.find('\n'));
     std::this_thread::sleep_for(50ms);
   } while (std::chrono::steady_clock::now() < end);
-  return false;
+  return "";
 }
 
 Geometry Desktop::GeometryOf(const std::string& window) {
@@ -95,7 +96,8 @@ void Desktop::ClickAt(const std::string& window, double fx, double fy) {
   const Geometry g = GeometryOf(window);
   const int x = g.x + static_cast<int>(g.width * fx);
   const int y = g.y + static_cast<int>(g.height * fy);
-  Xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+  Xdo({"mousemove", std::to_string(x), std::to_string(y)});
+  std::this_thread::sleep_for(50ms);
   Xdo({"click", "1"});
 }
 

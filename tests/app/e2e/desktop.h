@@ -27,7 +27,8 @@ class Desktop {
   // The first visible top-level window with exactly this title, waiting up
   // to the time-out; "" when none appears.
   std::string WaitForWindow(const std::string& title, std::chrono::milliseconds timeout);
-  bool WindowGone(const std::string& title, std::chrono::milliseconds timeout);
+  // The first visible window of a process.
+  std::string WaitForWindowOf(pid_t pid, std::chrono::milliseconds timeout);
   Geometry GeometryOf(const std::string& window);
   // Clicks at a point given as fractions of the window's size.
   void ClickAt(const std::string& window, double fx, double fy);
@@ -51,6 +52,7 @@ class Tool {
   bool Start(const std::vector<std::string>& args = {}, const std::string& extra_path = "");
   // The exit status, or -1 when it did not end in time (it is then killed).
   int Wait(std::chrono::milliseconds timeout);
+  pid_t Pid() const { return pid_; }
   ~Tool();
 
  private:

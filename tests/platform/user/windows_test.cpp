@@ -2,6 +2,9 @@
 // default window procedure, on the headless display.
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "platform/display/headless/headless_input.h"
 #include "platform/kernel/errors.h"
 #include "platform/kernel/process.h"
 #include "tests/platform/user/user_fixture.h"
@@ -155,17 +158,11 @@ TEST_F(WindowDestruction, OnlyTheOwningThreadDestroys) {
   HWND hwnd = Top();
   BOOL destroyed = TRUE;
   DWORD error = 0;
-  HANDLE thread = CreateThread(
-      nullptr, 0,
-      [](LPVOID p) -> DWORD {
-        auto* args = static_cast<std::pair<HWND, std::pair<BOOL*, DWORD*>>*>(p);
-        *args->second.first = DestroyWindow(args->first);
-        *args->second.second = GetLastError();
-        return 0;
-      },
-      new std::pair<HWND, std::pair<BOOL*, DWORD*>>{hwnd, {&destroyed, &error}}, 0, nullptr);
-  WaitForSingleObject(thread, INFINITE);
-  CloseHandle(thread);
+  std::thread other([&] {
+    destroyed = DestroyWindow(hwnd);
+    error = GetLastError();
+  });
+  other.join();
   EXPECT_FALSE(destroyed);
   EXPECT_EQ(error, ERROR_ACCESS_DENIED);
   EXPECT_TRUE(IsWindow(hwnd));
@@ -423,6 +420,39 @@ TEST_F(WindowFinding, FindWindowEnumWindowsAndOwners) {
   EXPECT_EQ(pid, GetCurrentProcessId());
   DestroyWindow(hwnd);
   EXPECT_EQ(FindWindowW(u"Findable", nullptr), nullptr);
+}
+
+using Cursors = UserTest;
+
+TEST_F(Cursors, TheWaitCursorIsShownAndPutBack) {
+  HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+  HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT);
+  ASSERT_TRUE(arrow && wait && arrow != wait);
+  EXPECT_EQ(LoadCursorW(nullptr, MAKEINTRESOURCEW(1)), nullptr);
+  const HCURSOR kept = GetCursor();
+  EXPECT_EQ(kept, arrow);  // the arrow until someone sets another
+  EXPECT_EQ(SetCursor(wait), arrow);
+  EXPECT_EQ(z::display::headless::CurrentCursor(), z::display::PointerShape::Wait);
+  SetCursor(kept);
+  EXPECT_EQ(z::display::headless::CurrentCursor(), z::display::PointerShape::Arrow);
+}
+
+TEST_F(Cursors, ClassCursorsAreSetAsThePointerMovesOverTheWindow) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hCursor = LoadCursorW(nullptr, IDC_CROSS);
+  wc.lpszClassName = u"Crossed";
+  RegisterClassW(&wc);
+  HWND hwnd = CreateWindowExW(0, u"Crossed", u"", WS_POPUP | WS_VISIBLE, 100, 100, 50, 50, nullptr, nullptr, nullptr,
+                              nullptr);
+  created_.push_back(hwnd);
+  z::display::headless::MoveMouse(110, 110);
+  Pump();
+  EXPECT_EQ(GetCursor(), wc.hCursor);
+  POINT p{};
+  GetCursorPos(&p);
+  EXPECT_EQ(p.x, 110);
+  SetCursor(LoadCursorW(nullptr, IDC_ARROW));
 }
 
 }  // namespace

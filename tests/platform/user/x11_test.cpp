@@ -109,7 +109,8 @@ class X11Windows : public ::testing::Test {
   }
   // The X window id of the top-level window with this title, "" when none.
   static std::string XWindowNamed(const std::string& title) {
-    return CaptureCommand({"xdotool", "search", "--name", "^" + title + "$"});
+    const std::string ids = CaptureCommand({"xdotool", "search", "--name", "^" + title + "$"});
+    return ids.substr(0, ids.find('\n'));
   }
 
   std::vector<HWND> windows_;
@@ -121,7 +122,7 @@ TEST_F(X11Windows, ATemplateDialogShowsCentredWithItsPropertiesAndAClickGivesIts
   ASSERT_TRUE(dialog);
   ASSERT_TRUE(RunDialog(dialog, [] { return !XWindowNamed("Dediruz Er!").empty(); }));
   const std::string id = XWindowNamed("Dediruz Er!");
-  const std::string props = CaptureCommand({"xprop", "-id", id.substr(0, id.find('\n'))});
+  const std::string props = CaptureCommand({"xprop", "-id", id});
   EXPECT_NE(props.find("_ZERKO_WINDOW_CLASS(UTF8_STRING) = \"#32770\""), std::string::npos) << props;
   EXPECT_NE(props.find("WM_CLASS(STRING) = "), std::string::npos);
   EXPECT_NE(props.find("_NET_WM_WINDOW_TYPE_UTILITY"), std::string::npos);
@@ -135,6 +136,23 @@ TEST_F(X11Windows, ATemplateDialogShowsCentredWithItsPropertiesAndAClickGivesIts
   ClickAt(CenterOf(GetDlgItem(dialog, 21305)));
   ASSERT_TRUE(RunDialog(dialog, [&] { return !commands.ids.empty(); }));
   EXPECT_EQ(commands.ids.front(), 21305);
+}
+
+TEST_F(X11Windows, TopmostAndOwnedWindowsTellTheHost) {
+  HWND owner = CreateWindowExW(0, kRecorderClass, u"Owner window", WS_POPUP | WS_VISIBLE, 10, 10, 100, 100, nullptr,
+                               nullptr, nullptr, nullptr);
+  HWND owned = CreateWindowExW(WS_EX_TOPMOST, kRecorderClass, u"Owned window", WS_POPUP | WS_VISIBLE, 20, 20, 50, 50,
+                               owner, nullptr, nullptr, nullptr);
+  windows_.push_back(owned);
+  windows_.push_back(owner);
+  ASSERT_TRUE(PumpUntil([] { return !XWindowNamed("Owned window").empty(); }));
+  const std::string props = CaptureCommand({"xprop", "-id", XWindowNamed("Owned window")});
+  EXPECT_NE(props.find("_NET_WM_STATE_ABOVE"), std::string::npos) << props;
+  EXPECT_NE(props.find("WM_TRANSIENT_FOR(WINDOW): window id #"), std::string::npos) << props;
+  EXPECT_NE(props.find("_NET_WM_PID(CARDINAL) = " + Number(getpid())), std::string::npos) << props;
+  SetWindowPos(owned, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  const std::string after = CaptureCommand({"xprop", "-id", XWindowNamed("Owned window")});
+  EXPECT_EQ(after.find("_NET_WM_STATE_ABOVE"), std::string::npos) << after;
 }
 
 TEST_F(X11Windows, TabEnterAndEscapeBehaveAsInADialog) {
@@ -276,8 +294,10 @@ TEST_F(X11Windows, WindowsOfAnotherProcessAreFoundShownAndBroughtForward) {
                               nullptr, nullptr);
   windows_.push_back(ours);
   ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == ours; }));
+  ASSERT_TRUE(PumpUntil([] { return PixelAt(100, 100) == "#FFFFFF"; }));  // ours, painted, on top
   EXPECT_TRUE(SetForegroundWindow(other));
   ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == other; }));
+  EXPECT_TRUE(PumpUntil([] { return PixelAt(100, 100) == "#0054E3"; }));  // the helper's blue, raised above
   ASSERT_TRUE(PumpUntil([] { return GetActiveWindow() == nullptr; }));  // ours knows it lost the activation
 
   EXPECT_TRUE(ShowWindow(other, SW_HIDE));

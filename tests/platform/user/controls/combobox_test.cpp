@@ -95,6 +95,9 @@ TEST_F(ComboTest, TheFieldIsOneLineHighAndTheRestIsForTheList) {
   EXPECT_EQ(list.top, r.bottom);
   EXPECT_EQ(list.left, r.left);
   EXPECT_EQ(list.right, r.right);
+  // Room for all four items.
+  const LRESULT row = SendMessageW(OpenList(combo), LB_GETITEMHEIGHT, 0, 0);
+  EXPECT_GE(list.bottom - list.top, 4 * row);
   SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
 }
 

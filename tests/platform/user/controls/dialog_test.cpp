@@ -2,6 +2,7 @@
 // window manager: the save dialog's quality controls keep in step.
 #include <gtest/gtest.h>
 
+#include "platform/display/driver.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
@@ -62,6 +63,17 @@ TEST_F(SampleDialog, TheSpinButtonsSitInsideTheBoxesOldExtent) {
   EXPECT_EQ(spin.bottom, box.bottom);
 }
 
+TEST_F(SampleDialog, TheTypeListOpensWithRoomForItsItems) {
+  HWND types = Item(223);
+  SendMessageW(types, CB_SHOWDROPDOWN, TRUE, 0);
+  RECT open{};
+  SendMessageW(types, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&open));
+  HWND list = WindowFromPoint(POINT{(open.left + open.right) / 2, (open.top + open.bottom) / 2});
+  ASSERT_NE(list, nullptr);
+  EXPECT_GE(open.bottom - open.top, 3 * SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+  SendMessageW(types, CB_SHOWDROPDOWN, FALSE, 0);
+}
+
 TEST_F(SampleDialog, SpinAndSliderKeepTheBoxInStep) {
   HWND spin = Item(21367);
   RECT r;
@@ -88,20 +100,28 @@ TEST_F(SampleDialog, TextControlsSayWhenTheyGetTheFocus) {
     if (e.message == WM_COMMAND && (e.code == CBN_SETFOCUS || e.code == EN_SETFOCUS)) seen.push_back(e.id);
   }
   EXPECT_EQ(seen, (std::vector<int>{224, 221, 306}));
+  // With the focus in a text box the default button keeps its frame.
+  EXPECT_EQ(SendMessageW(Item(1), WM_GETDLGCODE, 0, 0), DLGC_BUTTON | DLGC_DEFPUSHBUTTON);
 }
 
 }  // namespace
 
 namespace {
 
-TEST_F(SampleDialog, LeavesAPictureOfItself) {
-  SetFocus(Item(221));
-  SendMessageW(Item(221), EM_SETSEL, 6, 9);
-  UpdateWindow(dialog_);
+TEST(SampleDialogPicture, IsLeftInTheScreenshotsFolder) {
+  z::display::SetVirtualDesktop(640, 480);
+  HWND dialog = z::test::CreateSampleDialog();
+  ASSERT_NE(dialog, nullptr);
+  HWND name = GetDlgItem(dialog, 221);
+  SetFocus(name);
+  SendMessageW(name, EM_SETSEL, 6, 9);
+  EXPECT_EQ(SendMessageW(GetDlgItem(dialog, 1), WM_GETDLGCODE, 0, 0), DLGC_BUTTON | DLGC_DEFPUSHBUTTON);
+  UpdateWindow(dialog);
   RECT r;
-  GetWindowRect(dialog_, &r);
+  GetWindowRect(dialog, &r);
   const std::string path = std::string(ZERKO_SCREENSHOT_DIR) + "/controls_dialog_headless.png";
-  ASSERT_TRUE(z::test::SaveScreenPicture(r, path));
+  EXPECT_TRUE(z::test::SaveScreenPicture(r, path));
+  DestroyWindow(dialog);
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ bool SaveScreenPicture(const RECT& area, const std::string& pngPath) {
   file.bfType = 0x4D42;
   file.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
   file.bfSize = file.bfOffBits + size;
+  std::filesystem::create_directories(std::filesystem::path(pngPath).parent_path());
   const std::string bmpPath = pngPath + ".bmp";
   {
     std::ofstream out(bmpPath, std::ios::binary);
@@ -44,7 +45,6 @@ bool SaveScreenPicture(const RECT& area, const std::string& pngPath) {
     out.write(static_cast<const char*>(bits), size);
   }
   DeleteObject(dib);
-  std::filesystem::create_directories(std::filesystem::path(pngPath).parent_path());
   const bool converted = RunCommand({"convert", bmpPath, pngPath}) == 0;
   std::filesystem::remove(bmpPath);
   return converted;

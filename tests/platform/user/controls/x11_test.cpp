@@ -132,6 +132,9 @@ TEST_F(OnScreen, ClickingTheTypeListChangesTheSelection) {
   ASSERT_NE(list, nullptr);
   RECT item{};
   ASSERT_EQ(SendMessageW(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item)), 1);
+  Settle();
+  z::test::RunCommand({"import", "-window", "root", "/tmp/dropped.png"});
+  { POINT c = CenterOf(list, item); RECT lr; GetWindowRect(list, &lr); fprintf(stderr, "list %p vis %d rect %d,%d,%d,%d click %d,%d open %d,%d,%d,%d\n", (void*)list, IsWindowVisible(list), lr.left, lr.top, lr.right, lr.bottom, c.x, c.y, open.left, open.top, open.right, open.bottom); }
   ClickAt(CenterOf(list, item));
   EXPECT_TRUE(PumpUntil([&] { return SendMessageW(types, CB_GETCURSEL, 0, 0) == 1; }));
   EXPECT_TRUE(PumpUntil([&] { return SendMessageW(types, CB_GETDROPPEDSTATE, 0, 0) == 0; }));

@@ -1,0 +1,115 @@
+// The codec plug-ins side by side with the libraries alone, on a 1920 x 1080
+// screenshot, a 1920 x 1080 noisy photo and a 3840 x 2160 screenshot:
+//   PngSave/<picture>/<threads>  against  LibpngDefault/<picture>
+//   JpegSave95/<picture>          against  Libjpeg95/<picture>
+//   JpegLoad4K/Full               against  JpegLoad4K/Fit320x240
+// Counters: bytes written, and for PNG the size relative to libpng's file.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "bench/companions/plugins/bench_images.h"
+#include "bench/companions/plugins/peer_encoders.h"
+#include "companions/plugins/jpeg/jpeg_codec.h"
+#include "companions/plugins/png/png_codec.h"
+#include "companions/plugins/png/png_encoder_settings.h"
+#include "io/mem_stream.h"
+
+namespace {
+
+const BenchImage& Pictured(int which) {
+  switch (which) {
+    case 0: return GetBenchImage(Picture::Screenshot, 1920, 1080);
+    case 1: return GetBenchImage(Picture::Photo, 1920, 1080);
+    default: return GetBenchImage(Picture::Screenshot, 3840, 2160);
+  }
+}
+
+const char* PictureName(int which) { return which == 0 ? "screen1080" : which == 1 ? "photo1080" : "screen2160"; }
+
+// Saves through a codec into a memory block; the size written.
+std::size_t SaveWith(ImgLoader& codec, const BenchImage& image, int quality) {
+  static std::vector<BYTE> block(std::size_t{128} << 20);
+  ImgStream* s = nullptr;
+  if (OpenMemStream(&s, block.data(), static_cast<INT>(block.size())) != 0) std::abort();
+  ImgBits bits = image.bits;
+  if (codec.Save(s, &bits, nullptr, quality) != IMGERR_OK) std::abort();
+  const std::size_t size = static_cast<std::size_t>(s->Tell());
+  s->Destroy();
+  return size;
+}
+
+void PngSave(benchmark::State& state) {
+  const BenchImage& image = Pictured(static_cast<int>(state.range(0)));
+  SetPngEncoderThreads(static_cast<int>(state.range(1)));
+  PngCodec codec;
+  std::size_t size = 0;
+  for (auto _ : state) size = SaveWith(codec, image, 0);
+  SetPngEncoderThreads(0);
+  state.counters["bytes"] = static_cast<double>(size);
+  state.counters["vs_libpng_size"] = static_cast<double>(size) / static_cast<double>(LibpngDefaultSave(image).size());
+  state.SetLabel(PictureName(static_cast<int>(state.range(0))));
+}
+
+void LibpngDefault(benchmark::State& state) {
+  const BenchImage& image = Pictured(static_cast<int>(state.range(0)));
+  std::size_t size = 0;
+  for (auto _ : state) size = LibpngDefaultSave(image).size();
+  state.counters["bytes"] = static_cast<double>(size);
+  state.SetLabel(PictureName(static_cast<int>(state.range(0))));
+}
+
+void JpegSave95(benchmark::State& state) {
+  const BenchImage& image = Pictured(static_cast<int>(state.range(0)));
+  JpegCodec codec;
+  std::size_t size = 0;
+  for (auto _ : state) size = SaveWith(codec, image, 95);
+  state.counters["bytes"] = static_cast<double>(size);
+  state.SetLabel(PictureName(static_cast<int>(state.range(0))));
+}
+
+void Libjpeg95(benchmark::State& state) {
+  const BenchImage& image = Pictured(static_cast<int>(state.range(0)));
+  std::size_t size = 0;
+  for (auto _ : state) size = LibjpegSave(image, 95).size();
+  state.counters["bytes"] = static_cast<double>(size);
+  state.SetLabel(PictureName(static_cast<int>(state.range(0))));
+}
+
+// A 3840 x 2160 photo as JPEG (quality 90), loaded whole or fitted.
+void JpegLoad4K(benchmark::State& state) {
+  static const std::vector<BYTE> file = [] {
+    std::vector<BYTE> bytes = LibjpegSave(GetBenchImage(Picture::Photo, 3840, 2160), 90);
+    return bytes;
+  }();
+  const bool fit = state.range(0) != 0;
+  ImgLoadOptions options = DefaultLoadOptions();
+  options.flags = IMGOPT_TRUE_COLOR | (fit ? IMGOPT_FIT : 0);
+  options.width = 320;
+  options.height = 240;
+  std::vector<BYTE> copy = file;
+  for (auto _ : state) {
+    JpegCodec codec;
+    ImgStream* s = nullptr;
+    if (OpenMemStream(&s, copy.data(), static_cast<INT>(copy.size())) != 0) std::abort();
+    ImgBits bits;
+    bits.Reset();
+    if (codec.Load(s, &bits, &options) != IMGERR_OK) std::abort();
+    benchmark::DoNotOptimize(bits.bits);
+    bits.ReleasePixels();
+    s->Destroy();
+  }
+  state.SetLabel(fit ? "Fit320x240" : "Full");
+}
+
+}  // namespace
+
+BENCHMARK(PngSave)->ArgsProduct({{0, 1, 2}, {1, 4, 16}})->ArgNames({"picture", "threads"})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LibpngDefault)->DenseRange(0, 2)->ArgName("picture")->Unit(benchmark::kMillisecond);
+BENCHMARK(JpegSave95)->DenseRange(0, 2)->ArgName("picture")->Unit(benchmark::kMillisecond);
+BENCHMARK(Libjpeg95)->DenseRange(0, 2)->ArgName("picture")->Unit(benchmark::kMillisecond);
+BENCHMARK(JpegLoad4K)->Arg(0)->Arg(1)->ArgName("fit")->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,188 @@
+// How the JPEG and PNG modules behave beyond plain pixels: when they are
+// loaded, reduced loads, the chroma rule, damaged and truncated files, short
+// writes, abort requests from another thread, and what `zimg formats` shows.
+#include <atomic>
+#include <thread>
+
+#include "imaging/core/base/mem_alloc.h"
+#include "io/mem_stream.h"
+#include "platform/kernel/paths.h"
+#include "platform/kernel/text.h"
+#include "tests/companions/plugins/plugin_test_support.h"
+#include "tests/support/test_support.h"
+
+namespace z::test {
+namespace {
+
+using Plugins = PluginTest;
+
+TEST_F(Plugins, DiscoveryLeavesNoModuleLoadedAndTheFirstJpegSaveKeepsItsModule) {
+  GetRegistry()->Scan();
+  EXPECT_TRUE(HasFormat(GetFormatTable(), u"x.jpe", true));
+  EXPECT_TRUE(HasFormat(GetFormatTable(), u"PNG", true));
+  EXPECT_FALSE(Mapped("ZImgJpeg.dll"));
+  EXPECT_FALSE(Mapped("ZImgPng.dll"));
+  {
+    std::unique_ptr<Image> image = PatternImage(16, 16, 24);
+    ASSERT_EQ(SaveImage(*image, dir_ + "/first.jpg"), IMGERR_OK);
+  }
+  EXPECT_TRUE(Mapped("ZImgJpeg.dll"));
+  EXPECT_FALSE(Mapped("ZImgPng.dll"));
+}
+
+TEST_F(Plugins, ZimgFormatsShowsBothModulesReadingAndWriting) {
+  int status = -1;
+  const std::string out = CaptureCommand({std::string(ZERKO_BIN_DIR) + "/zimg", "formats"}, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(out.find("JPEG     jpg,jpeg,jpe             read/write ZImgJpeg.dll"), std::string::npos) << out;
+  EXPECT_NE(out.find("PNG      png                      read/write ZImgPng.dll"), std::string::npos) << out;
+}
+
+// A 3840 x 2160 picture fitted to 320 x 240 comes out at the size that
+// covers the box, 427 x 240; a JPEG is decoded at 1/8 in the DCT, 480 x 270,
+// which is within 20 percent of that and so is kept as it is.
+TEST_F(Plugins, FittedLoadsComeOutAtTheFittedSize) {
+  std::unique_ptr<Image> image = PatternImage(3840, 2160, 24, true);
+  struct {
+    const char* name;
+    int width, height;
+  } const cases[] = {{"/big.jpg", 480, 270}, {"/big.png", 427, 240}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(SaveImage(*image, dir_ + c.name), IMGERR_OK);
+    Image small;
+    ASSERT_EQ(LoadImage(small, dir_ + c.name, IMGOPT_FIT | IMGOPT_TRUE_COLOR, 320, 240), IMGERR_OK);
+    EXPECT_EQ(small.bits.header->biWidth, c.width);
+    EXPECT_EQ(small.bits.header->biHeight, c.height);
+    EXPECT_EQ(small.bits.origWidth, 3840);
+    EXPECT_EQ(small.bits.origHeight, 2160);
+  }
+}
+
+// Y's sampling factors in the frame header: 0x11 is 4:4:4, 0x22 4:2:0.
+int LumaSampling(const Bytes& jpeg) {
+  for (std::size_t i = 2; i + 11 < jpeg.size(); ++i) {
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) return jpeg[i + 11];
+  }
+  return -1;
+}
+
+TEST_F(Plugins, JpegChromaIsFullFromQuality90AndHalvedBelow) {
+  std::unique_ptr<Image> image = PatternImage(40, 30, 24, true);
+  EXPECT_EQ(LumaSampling(EncodeBytes(u"x.jpg", image->bits, 100)), 0x11);
+  EXPECT_EQ(LumaSampling(EncodeBytes(u"x.jpg", image->bits, 90)), 0x11);
+  EXPECT_EQ(LumaSampling(EncodeBytes(u"x.jpg", image->bits, 89)), 0x22);
+  const Bytes lowest = EncodeBytes(u"x.jpg", image->bits, 0);
+  EXPECT_EQ(LumaSampling(lowest), 0x22);
+  EXPECT_LT(lowest.size(), EncodeBytes(u"x.jpg", image->bits, 1).size() + 1);
+}
+
+TEST_F(Plugins, ShortWritesGiveWriteFailed) {
+  std::unique_ptr<Image> image = PatternImage(64, 64, 24);
+  for (const char16_t* name : {u"x.jpg", u"x.png"}) {
+    for (INT room : {0, 7, 40, 300}) {
+      SCOPED_TRACE(room);
+      Bytes block(static_cast<std::size_t>(room) + 1);
+      ImgStream* s = nullptr;
+      ASSERT_EQ(OpenMemStream(&s, block.data(), room), 0);
+      EXPECT_EQ(image->SaveStream(s, name, nullptr, 80), IMGERR_WRITE_FAILED);
+      s->Destroy();
+    }
+  }
+}
+
+// Damage in the header or the data, and files cut anywhere, give image error
+// codes and leave no pixels behind; never a crash.
+TEST_F(Plugins, DamagedAndTruncatedFilesGiveErrorCodes) {
+  std::unique_ptr<Image> image = PatternImage(48, 40, 24, true);
+  for (const char16_t* name : {u"x.png", u"x.jpg"}) {
+    SCOPED_TRACE(z::Utf8FromWide(name));
+    const Bytes good = EncodeBytes(name, image->bits, 80);
+    ASSERT_GT(good.size(), 100u);
+    const bool png = name[2] == u'p';
+    // A PNG cut in its closing chunk still has every row.
+    const std::size_t whole = png ? good.size() - 12 : good.size();
+    for (std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{8}, std::size_t{20}, std::size_t{40},
+                               whole / 2, whole - 3}) {
+      SCOPED_TRACE(length);
+      OwnedBits b;
+      const ImgError r = DecodeBytes(name, Bytes(good.begin(), good.begin() + static_cast<long>(length)), &b.bits);
+      EXPECT_TRUE(r == IMGERR_READ_FAILED || r == IMGERR_CORRUPT) << std::hex << r;
+      EXPECT_EQ(b.bits.bitmap, nullptr);
+    }
+    // Not the format at all.
+    OwnedBits b;
+    Bytes other = good;
+    other[png ? 1 : 0] ^= 0x40;
+    EXPECT_EQ(DecodeBytes(name, other, &b.bits), IMGERR_CORRUPT);
+    // Damage anywhere: an error code (no pixels) or a picture.
+    for (std::size_t at = 2; at < good.size(); at += good.size() / 37 + 1) {
+      Bytes bad = good;
+      bad[at] ^= 0x5A;
+      OwnedBits d;
+      const ImgError r = DecodeBytes(name, bad, &d.bits);
+      EXPECT_TRUE(r == IMGERR_OK || r == IMGERR_CORRUPT || r == IMGERR_READ_FAILED) << at << " " << std::hex << r;
+      EXPECT_EQ(r == IMGERR_OK, d.bits.bitmap != nullptr);
+    }
+  }
+}
+
+// Counts what the modules take from the allocator and give back.
+class CountingAlloc final : public MemAlloc {
+ public:
+  BYTE CreateDib(DibDesc* out, LONG w, LONG h, int bits, const DWORD* e, int n) override {
+    const BYTE ok = GetDefaultMemAlloc()->CreateDib(out, w, h, bits, e, n);
+    if (ok) ++dibs;
+    return ok;
+  }
+  int FreeDib(DibDesc* d) override {
+    if (d->bitmap) --dibs;
+    return GetDefaultMemAlloc()->FreeDib(d);
+  }
+  void* Alloc(std::size_t n) override {
+    void* p = GetDefaultMemAlloc()->Alloc(n);
+    if (p) ++blocks;
+    return p;
+  }
+  void* Realloc(void* p, std::size_t n) override { return GetDefaultMemAlloc()->Realloc(p, n); }
+  void Free(void* p) override {
+    if (p) --blocks;
+    GetDefaultMemAlloc()->Free(p);
+  }
+  void* AllocAligned(std::size_t n, std::size_t a) override { return GetDefaultMemAlloc()->AllocAligned(n, a); }
+  void FreeAligned(void* p) override { GetDefaultMemAlloc()->FreeAligned(p); }
+  MemAlloc* Release() override { return this; }
+  std::atomic<int> dibs{0};
+  std::atomic<int> blocks{0};
+};
+
+// At the tenth row another thread asks for an abort; the decode stops with
+// IMGERR_ABORTED and gives back everything it took.
+int AbortAtRowTen(int, const int* info, int, void*) {
+  if (info[0] == 10) std::thread([] { AbortLoading(); }).join();
+  return 1;
+}
+
+TEST_F(Plugins, AbortFromAnotherThreadStopsTheDecodeWithoutLeaks) {
+  std::unique_ptr<Image> source = PatternImage(640, 480, 24, true);
+  for (const char* name : {"/abort.jpg", "/abort.png", "/abort_fit.jpg"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir_ + name;
+    ASSERT_EQ(SaveImage(*source, path), IMGERR_OK);
+    CountingAlloc counting;
+    SetPluginMemAlloc(&counting);
+    {
+      Image image;
+      ImgLoadOptions o = OptionsWith(std::string(name).find("fit") != std::string::npos ? IMGOPT_FIT : 0, 100, 100);
+      o.progress = AbortAtRowTen;
+      EXPECT_EQ(image.LoadFile(z::DevicePath(path).c_str(), &o), IMGERR_ABORTED);
+      EXPECT_EQ(image.bits.bitmap, nullptr);
+    }
+    EXPECT_EQ(counting.dibs, 0);
+    EXPECT_EQ(counting.blocks, 0);
+    SetPluginMemAlloc(GetDefaultMemAlloc());
+  }
+}
+
+}  // namespace
+}  // namespace z::test
