@@ -162,7 +162,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORSCROLLBAR:
     case WM_CTLCOLORSTATIC: return ControlColor(msg, reinterpret_cast<HDC>(wParam));
     case WM_SETCURSOR: return SetCursorFor(hwnd, wParam, lParam);
-    case WM_KEYDOWN: return wParam == VK_F1 ? Help(hwnd) : 0;
+    case WM_KEYF1: return Help(hwnd);
     case WM_HELP:
     case WM_CONTEXTMENU: {
       HWND parent = ParentOf(hwnd);

@@ -7,6 +7,7 @@
 #include "platform/kernel/errors.h"
 #include "platform/kernel/sync.h"
 #include "platform/kernel/threads.h"
+#include "platform/user/input.h"
 #include "platform/user/messages.h"
 #include "platform/user/wm_queue.h"
 
@@ -20,6 +21,11 @@ void Take(Queue& q, std::deque<QueuedMessage>::iterator it, MSG* out, bool remov
   if (it->fromDisplay && (it->msg.message == WM_KEYDOWN || it->msg.message == WM_SYSKEYDOWN)) {
     q.translatable = it->msg;
     q.translatableChars = it->chars;
+    if (it->msg.message == WM_KEYDOWN && it->msg.wParam == VK_F1) {
+      QueuedMessage f1;
+      f1.msg = MSG{it->msg.hwnd, WM_KEYF1, 0, 0, it->msg.time, it->msg.pt};
+      q.posted.push_back(std::move(f1));
+    }
   }
   NoteInputRetrieved(q, *it);
   q.posted.erase(it);

@@ -36,9 +36,10 @@ constexpr UINT WM_GETFONT = 0x0031;
 constexpr UINT WM_WINDOWPOSCHANGING = 0x0046;
 constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
 constexpr UINT WM_NOTIFY = 0x004E;
-// DefWindowProcW turns an F1 key-down into WM_HELP and passes WM_HELP from a
-// child to its parent, so window procedures hand the keys they do not use
-// to DefWindowProcW.
+// F1 from the keyboard: WM_KEYF1 is posted to the window when its key-down
+// is read, and DefWindowProcW answers it with WM_HELP, which DefWindowProcW
+// passes from a child to its parent.
+constexpr UINT WM_KEYF1 = 0x004D;
 constexpr UINT WM_HELP = 0x0053;
 constexpr UINT WM_CONTEXTMENU = 0x007B;
 constexpr UINT WM_STYLECHANGING = 0x007C;

@@ -77,13 +77,23 @@ TEST_F(CaptureDialogTest, CancelAndCloseWriteNothing) {
   }
 }
 
-TEST_F(CaptureDialogTest, HelpMessageDoesNotCloseTheDialog) {
+TEST_F(CaptureDialogTest, HelpMessageOpensTheTopicAndLeavesTheDialogUp) {
+  // The viewer hands the topic to the desktop through xdg-open: record it.
+  const std::string bin = z::test::MakeTempDir("xdg");
+  z::test::WriteFile(bin + "/xdg-open", "#!/bin/sh\necho \"$1\" > " + bin + "/opened\n");
+  std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+  const std::string path = getenv("PATH");
+  setenv("PATH", (bin + ":" + path).c_str(), 1);
   const int result = Run([](HWND dialog) {
     SendMessageW(dialog, WM_HELP, 0, 0);
     EXPECT_TRUE(IsWindow(dialog));
     Press(dialog, IDCANCEL);
   });
+  setenv("PATH", path.c_str(), 1);
   EXPECT_EQ(result, CaptureDialog::kCancelled);
+  for (int i = 0; i < 100 && !std::filesystem::exists(bin + "/opened"); ++i) Sleep(50);
+  const std::string opened = z::test::ReadFile(bin + "/opened");
+  EXPECT_NE(opened.find("ZLumorax.htm#CaptureScreen"), std::string::npos) << opened;
 }
 
 // The pump at depth 3 leaves the queue alone.

@@ -1,5 +1,6 @@
 #include "bench/companions/plugins/bench_images.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -18,39 +19,55 @@ void Fill(BenchImage& image, int x0, int y0, int x1, int y1, std::uint32_t rgb) 
   }
 }
 
-void PaintScreenshot(BenchImage& image) {
-  std::mt19937 random(42);
-  Fill(image, 0, 0, image.width, image.height, 0x3A6EA5);  // desktop
-  const int windows = image.width * image.height / 200000;
-  for (int w = 0; w < windows; ++w) {
-    const int x = static_cast<int>(random() % image.width), y = static_cast<int>(random() % image.height);
-    const int ww = 300 + static_cast<int>(random() % 700), wh = 200 + static_cast<int>(random() % 500);
-    Fill(image, x - 1, y - 1, x + ww + 1, y + wh + 1, 0x202020);
-    Fill(image, x, y, x + ww, y + 24, w % 2 ? 0x0A246A : 0x7A96DF);
-    Fill(image, x, y + 24, x + ww, y + wh, 0xF4F4F4);
-    // Lines of text: words of glyph-like strokes.
-    for (int line = y + 32; line + 12 < y + wh; line += 16) {
-      for (int cx = x + 8; cx + 60 < x + ww;) {
-        const int word = 2 + static_cast<int>(random() % 8);
-        const std::uint32_t ink = random() % 5 ? 0x101010 : 0xC02020;
-        for (int g = 0; g < word; ++g, cx += 7) {
-          const unsigned shape = random();
-          for (int s = 0; s < 10; ++s) {
-            if (shape >> s & 1) Fill(image, cx + s % 5, line + s, cx + s % 5 + 1 + (s & 1), line + s + 1, ink);
+void PhotoPixels(BenchImage& image, int x0, int y0, int x1, int y1, std::mt19937& random);
+
+// Glyph-like strokes in a few levels of grey, as antialiased text has.
+void PaintText(BenchImage& image, int x0, int y0, int x1, int y1, std::mt19937& random) {
+  static const std::uint32_t kInk[] = {0x101010, 0x404040, 0x707070, 0xA0A0A0, 0x2050B0, 0xC02020};
+  for (int line = y0 + 4; line + 12 < y1; line += 15) {
+    for (int cx = x0 + 6; cx + 40 < x1;) {
+      const int word = 2 + static_cast<int>(random() % 9);
+      for (int g = 0; g < word; ++g, cx += 7) {
+        const unsigned shape = random();
+        for (int s = 0; s < 20; ++s) {
+          if (shape >> s & 1) {
+            const std::uint32_t ink = kInk[(s + g) % (random() % 3 ? 4 : 6)];
+            Fill(image, cx + s % 6, line + s / 2, cx + s % 6 + 1, line + s / 2 + 1, ink);
           }
         }
-        cx += 7;
       }
+      cx += 6;
     }
   }
 }
 
-void PaintPhoto(BenchImage& image) {
-  std::mt19937 random(7);
-  std::normal_distribution<float> noise(0.0f, 6.0f);
+void PaintScreenshot(BenchImage& image) {
+  std::mt19937 random(42);
+  // Desktop: a vertical gradient.
   for (int y = 0; y < image.height; ++y) {
+    Fill(image, 0, y, image.width, y + 1, 0x204080 + ((y * 96 / image.height) << 8));
+  }
+  const int windows = image.width * image.height / 150000;
+  for (int w = 0; w < windows; ++w) {
+    const int x = static_cast<int>(random() % image.width) - 100, y = static_cast<int>(random() % image.height) - 50;
+    const int ww = 400 + static_cast<int>(random() % 800), wh = 250 + static_cast<int>(random() % 500);
+    Fill(image, x - 1, y - 1, x + ww + 1, y + wh + 1, 0x202020);
+    for (int t = 0; t < 24; ++t) Fill(image, x, y + t, x + ww, y + t + 1, 0x0A246A + t * 0x030405);
+    Fill(image, x, y + 24, x + ww, y + wh, w % 3 ? 0xFFFFFF : 0xECE9D8);
+    if (w % 4 == 0) {
+      PhotoPixels(image, x + 10, y + 34, x + ww / 2, y + wh - 10, random);
+      PaintText(image, x + ww / 2 + 10, y + 30, x + ww, y + wh, random);
+    } else {
+      PaintText(image, x, y + 30, x + ww, y + wh, random);
+    }
+  }
+}
+
+void PhotoPixels(BenchImage& image, int x0, int y0, int x1, int y1, std::mt19937& random) {
+  std::normal_distribution<float> noise(0.0f, 6.0f);
+  for (int y = std::max(0, y0); y < std::min(image.height, y1); ++y) {
     std::uint8_t* row = const_cast<std::uint8_t*>(image.Row(y));
-    for (int x = 0; x < image.width; ++x) {
+    for (int x = std::max(0, x0); x < std::min(image.width, x1); ++x) {
       const float u = static_cast<float>(x) / image.width, v = static_cast<float>(y) / image.height;
       const float base[3] = {90 + 60 * std::sin(6 * u + 2 * v), 120 + 70 * std::cos(5 * v - 3 * u * v),
                              140 + 50 * std::sin(9 * u * v + 1)};
@@ -59,6 +76,11 @@ void PaintPhoto(BenchImage& image) {
       }
     }
   }
+}
+
+void PaintPhoto(BenchImage& image) {
+  std::mt19937 random(7);
+  PhotoPixels(image, 0, 0, image.width, image.height, random);
 }
 
 }  // namespace

@@ -60,6 +60,7 @@ class ComboBox : public ControlWindow {
   HWND edit_ = nullptr;
   int selection_ = -1;
   int drop_height_ = 0;
+  int fitted_height_ = 0;
   bool dropped_ = false;
   bool pressed_ = false;
   bool focused_ = false;
@@ -92,16 +93,18 @@ RECT ComboBox::ButtonRect() const {
   return MakeRect(r.right - w - ButtonWidth(), r.top + w, r.right - w, r.bottom - w);
 }
 
-// The window is as high as its field; the height it is given beyond that is
-// kept as the room for the open list.
+// The window is as high as its field. A height it is given from outside
+// (at creation, or by a later move) is the room for the open list.
 void ComboBox::FitHeight() {
+  if (sizing_) return;
   RECT r;
   GetClientRect(Hwnd(), &r);
-  const int field = FieldHeight();
-  if (r.bottom - r.top == field || sizing_) return;
-  if (r.bottom - r.top > field) drop_height_ = r.bottom - r.top;
+  const int height = r.bottom - r.top;
+  if (height != fitted_height_ && height > 0) drop_height_ = height;
+  fitted_height_ = FieldHeight();
+  if (height == fitted_height_) return;
   sizing_ = true;
-  SetWindowPos(Hwnd(), nullptr, 0, 0, r.right - r.left, field, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(Hwnd(), nullptr, 0, 0, r.right - r.left, fitted_height_, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   sizing_ = false;
 }
 

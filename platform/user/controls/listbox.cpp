@@ -437,7 +437,7 @@ void ListBox::Paint() {
 
   const RECT area = RowArea();
   const int height = ItemHeight();
-  const int pad = 2 * LineWidth();
+  const int pad = 3 * LineWidth();
   const int saved = SaveDC(dc);
   IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
   for (int i = top_; i < items_.Count(); ++i) {

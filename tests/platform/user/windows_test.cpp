@@ -311,7 +311,11 @@ TEST_F(DefaultWindowProc, F1RaisesHelpThatClimbsToTheParent) {
     if (msg == WM_HELP && hwnd == top) seen = *reinterpret_cast<HELPINFO*>(lParam);
     return false;
   };
-  SendMessageW(child, WM_KEYDOWN, VK_F1, 0);
+  SetFocus(child);
+  Pump();
+  z::display::headless::PressKey(VK_F1);
+  Pump();
+  EXPECT_EQ(Recorder::Get().Count(WM_KEYF1, child), 1);
   EXPECT_EQ(Recorder::Get().Count(WM_HELP, child), 1);
   EXPECT_EQ(Recorder::Get().Count(WM_HELP, top), 1);
   EXPECT_EQ(seen.iCtrlId, 7);

@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -16,6 +15,7 @@
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
 #include "tests/platform/user/controls/sample_dialog.h"
+#include "tests/platform/user/controls/screen_picture.h"
 #include "tests/support/test_support.h"
 
 extern char** environ;
@@ -132,9 +132,6 @@ TEST_F(OnScreen, ClickingTheTypeListChangesTheSelection) {
   ASSERT_NE(list, nullptr);
   RECT item{};
   ASSERT_EQ(SendMessageW(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item)), 1);
-  Settle();
-  z::test::RunCommand({"import", "-window", "root", "/tmp/dropped.png"});
-  { POINT c = CenterOf(list, item); RECT lr; GetWindowRect(list, &lr); fprintf(stderr, "list %p vis %d rect %d,%d,%d,%d click %d,%d open %d,%d,%d,%d\n", (void*)list, IsWindowVisible(list), lr.left, lr.top, lr.right, lr.bottom, c.x, c.y, open.left, open.top, open.right, open.bottom); }
   ClickAt(CenterOf(list, item));
   EXPECT_TRUE(PumpUntil([&] { return SendMessageW(types, CB_GETCURSEL, 0, 0) == 1; }));
   EXPECT_TRUE(PumpUntil([&] { return SendMessageW(types, CB_GETDROPPEDSTATE, 0, 0) == 0; }));
@@ -174,19 +171,17 @@ TEST_F(OnScreen, TheSpinButtonsStepTheBoxAndTheSlider) {
   EXPECT_TRUE(Received(WM_NOTIFY, 21367, static_cast<int>(UDN_DELTAPOS)));
 }
 
-TEST_F(OnScreen, Screenshot) {
+TEST_F(OnScreen, Screenshots) {
   SetFocus(Item(221));
   SendMessageW(Item(221), EM_SETSEL, 6, 9);
   Settle();
   RECT r;
   GetWindowRect(dialog_, &r);
   const std::string folder = ZERKO_SCREENSHOT_DIR;
-  std::filesystem::create_directories(folder);
-  const std::string path = folder + "/controls_dialog.png";
-  const std::string crop = std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top) + "+" +
-                           std::to_string(r.left) + "+" + std::to_string(r.top);
-  ASSERT_EQ(z::test::RunCommand({"import", "-window", "root", "-crop", crop, "+repage", path}), 0);
-  EXPECT_GT(std::filesystem::file_size(path), 1000u);
+  EXPECT_TRUE(z::test::SaveScreenPicture(r, folder + "/controls_dialog.png"));
+  SendMessageW(Item(223), CB_SHOWDROPDOWN, TRUE, 0);
+  Settle();
+  EXPECT_TRUE(z::test::SaveScreenPicture(r, folder + "/controls_dialog_open_list.png"));
 }
 
 }  // namespace
