@@ -37,13 +37,6 @@ PointerState& Pointer() {
   return *state;
 }
 
-Window* TopOfNative(z::display::NativeWindow native) {
-  for (Window* w : TopLevels()) {
-    if (w->native == native) return w;
-  }
-  return nullptr;
-}
-
 bool Disabled(Window* w) {
   for (; w; w = w->IsChild() ? w->parent : nullptr) {
     if (w->style & WS_DISABLED) return true;
@@ -251,7 +244,7 @@ void HostFocus(Window* top, bool in) {
 
 void HandleDisplayEvent(const z::display::Event& e) {
   Guard hold(Lock());
-  Window* top = TopOfNative(e.window);
+  Window* top = TopLevelOfNative(e.window);
   if (!top) return;
   switch (e.kind) {
     case z::display::EventKind::Exposed: Expose(top, e.area); break;
@@ -279,7 +272,7 @@ void RouteInput(Guard& guard, Queue& q, std::size_t index) {
   QueuedMessage& m = q.posted[index];
   const z::display::Event e = *m.input;
   m.input.reset();
-  Window* top = TopOfNative(e.window);
+  Window* top = TopLevelOfNative(e.window);
   AfterPointer after;
   const bool key = e.kind == z::display::EventKind::KeyDown || e.kind == z::display::EventKind::KeyUp;
   const bool routed = top && top->queue.get() == &q && (key ? RouteKey(q, top, e, &m) : RoutePointer(q, top, e, &m, &after));

@@ -18,17 +18,18 @@ namespace {
 void Take(Queue& q, std::deque<QueuedMessage>::iterator it, MSG* out, bool remove) {
   *out = it->msg;
   if (!remove) return;
-  if (it->fromDisplay && (it->msg.message == WM_KEYDOWN || it->msg.message == WM_SYSKEYDOWN)) {
-    q.translatable = it->msg;
-    q.translatableChars = it->chars;
-    if (it->msg.message == WM_KEYDOWN && it->msg.wParam == VK_F1) {
-      QueuedMessage f1;
-      f1.msg = MSG{it->msg.hwnd, WM_KEYF1, 0, 0, it->msg.time, it->msg.pt};
-      q.posted.push_back(std::move(f1));
-    }
-  }
-  NoteInputRetrieved(q, *it);
+  const QueuedMessage taken = std::move(*it);
   q.posted.erase(it);
+  NoteInputRetrieved(q, taken);
+  const UINT message = taken.msg.message;
+  if (!taken.fromDisplay || (message != WM_KEYDOWN && message != WM_SYSKEYDOWN)) return;
+  q.translatable = taken.msg;
+  q.translatableChars = taken.chars;
+  if (message == WM_KEYDOWN && taken.msg.wParam == VK_F1) {
+    QueuedMessage f1;
+    f1.msg = MSG{taken.msg.hwnd, WM_KEYF1, 0, 0, taken.msg.time, taken.msg.pt};
+    q.posted.push_back(std::move(f1));
+  }
 }
 
 // Runs the first pending task or routes the first raw input, if one comes

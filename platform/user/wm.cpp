@@ -142,11 +142,16 @@ z::display::NativeWindow ForeignNative(HWND hwnd) {
   return (v & kForeignTag) ? static_cast<z::display::NativeWindow>(v & ~kForeignTag) : 0;
 }
 
-HWND HandleOfNative(z::display::NativeWindow native) {
+Window* TopLevelOfNative(z::display::NativeWindow native) {
   if (!native) return nullptr;
   for (Window* w : State().topLevels) {
-    if (w->native == native) return w->handle;
+    if (w->native == native) return w;
   }
+  return nullptr;
+}
+
+HWND HandleOfNative(z::display::NativeWindow native) {
+  if (Window* w = TopLevelOfNative(native)) return w->handle;
   return ForeignHandle(native);
 }
 

@@ -124,6 +124,8 @@ LRESULT CallProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Foreign windows (other processes' top-level windows) get handles of their own.
 HWND ForeignHandle(display::NativeWindow native);
 display::NativeWindow ForeignNative(HWND hwnd);  // 0 when hwnd is not one
+// Our top-level window shown by a native window, or null (lock held).
+Window* TopLevelOfNative(display::NativeWindow native);
 // The handle for a native window: ours or foreign (lock held).
 HWND HandleOfNative(display::NativeWindow native);
 

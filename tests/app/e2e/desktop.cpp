@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <cstdlib>
 #include <sstream>
@@ -33,21 +34,45 @@ std::string Xdo(const std::vector<std::string>& args) {
 
 std::string BinDir() { return ZERKO_BIN_DIR; }
 
+// The sample desktop: the root window's background becomes a pattern of
+// colour bands, stripes and noise, kept after we disconnect (as xsetroot
+// keeps its pixmap), so any shift or colour error of a copy shows.
+bool PaintRootPattern(const std::string& display_name) {
+  Display* x = XOpenDisplay(display_name.c_str());
+  if (!x) return false;
+  const int screen = DefaultScreen(x);
+  const Window root = RootWindow(x, screen);
+  const int width = DisplayWidth(x, screen);
+  const int height = DisplayHeight(x, screen);
+  XImage* image = XCreateImage(x, DefaultVisual(x, screen), DefaultDepth(x, screen), ZPixmap, 0, nullptr,
+                               width, height, 32, 0);
+  image->data = static_cast<char*>(std::malloc(static_cast<size_t>(image->bytes_per_line) * height));
+  unsigned noise = 12345;
+  for (int y = 0; y < height; ++y) {
+    for (int px = 0; px < width; ++px) {
+      noise = noise * 1103515245u + 12345u;
+      const unsigned r = (px * 255 / width) ^ ((y / 16 % 2) ? 0x40 : 0);
+      const unsigned g = (y * 255 / height + (noise >> 24) % 32) & 0xFF;
+      const unsigned b = (px / 8 % 2) ? 0xC0 : (noise >> 16) & 0xFF;
+      XPutPixel(image, px, y, (r << 16) | (g << 8) | b);
+    }
+  }
+  const Pixmap pixmap = XCreatePixmap(x, root, width, height, DefaultDepth(x, screen));
+  XPutImage(x, pixmap, DefaultGC(x, screen), image, 0, 0, 0, 0, width, height);
+  XDestroyImage(image);
+  XSetWindowBackgroundPixmap(x, root, pixmap);
+  XClearWindow(x, root);
+  XSetCloseDownMode(x, RetainPermanent);
+  XCloseDisplay(x);
+  return true;
+}
+
 bool Desktop::Start() {
   if (painted_) return true;
   display_ = StartXvfb(1280, 1024, 24);
   if (display_.empty()) return false;
-  // A sample desktop: bands of colour and noise, eight bits per channel.
-  const std::string pattern = TempRoot() + "/desktop.png";
-  if (RunCommand({"convert", "-size", "1280x1024", "gradient:#204080-#e0c040", "(", "-size", "1280x1024", "xc:",
-                  "-seed", "7", "+noise", "Random", "-channel", "G", "-separate", ")", "-compose", "overlay",
-                  "-composite", "-depth", "8", pattern}) != 0) {
-    return false;
-  }
-  // display paints the root window and exits; its status is 1 even then.
-  RunCommand({"display", "-window", "root", pattern});
-  painted_ = true;
-  return true;
+  painted_ = PaintRootPattern(display_);
+  return painted_;
 }
 
 std::string Desktop::ImportRoot(const std::string& png) {

@@ -65,7 +65,7 @@ TEST(LoadStream, UnknownNamesAndDamagedDataLeaveTheImageEmpty) {
   Image image;
   ASSERT_TRUE(image.Create(5, 5, 24, nullptr, 0));
   MemStream stream(bytes.data(), static_cast<INT>(bytes.size()));
-  EXPECT_EQ(image.LoadStream(&stream, u"x.png", nullptr), IMGERR_NEWER_VERSION);
+  EXPECT_EQ(image.LoadStream(&stream, u"x.zzz", nullptr), IMGERR_NEWER_VERSION);
   EXPECT_EQ(image.bits.bitmap, nullptr);
 
   bytes[14] = 99;  // an info header size no codec knows

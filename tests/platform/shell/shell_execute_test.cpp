@@ -170,3 +170,22 @@ TEST(HelpViewer, AMissingHelpFileOpensNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AbsentCompanions, TheDeviceModulesAndTheUpdaterAreNotThere) {
+  for (LPCWSTR name : {u"DocList.dll", u"iPAQUtil.dll", u"ZmPrint.dll"}) {
+    SetLastError(0);
+    EXPECT_EQ(LoadLibraryW(name), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+  }
+  WCHAR program[MAX_PATH];
+  ASSERT_GT(GetModuleFileNameW(nullptr, program, MAX_PATH), 0u);
+  std::u16string updater(program);
+  updater = updater.substr(0, updater.rfind(u'\\') + 1) + u"ZUpdate.exe";
+  SHELLEXECUTEINFOW info = OpenRecord(updater, u"-app=\"x\"");
+  EXPECT_FALSE(ShellExecuteExW(&info));
+  EXPECT_EQ(reinterpret_cast<INT_PTR>(info.hInstApp), SE_ERR_FNF);
+}
+
+}  // namespace

@@ -85,7 +85,7 @@ TEST(Zimg, ConvertKeepsEveryPixel) {
 
 TEST(Zimg, FailuresExitWithOneAndTheErrorText) {
   const std::string in = CaptureBmp("src.bmp");
-  const std::string png = TempFile("picture.png");
+  const std::string png = TempFile("picture.zzz");  // a name no codec claims
   std::filesystem::copy_file(in, png);
   struct Case {
     std::vector<std::string> args;
