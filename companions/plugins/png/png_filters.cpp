@@ -8,6 +8,7 @@
 
 namespace {
 
+// The vector helpers are inlined into the row loop, where their registers stay.
 BYTE Paeth(int a, int b, int c) {
   const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
   if (pa <= pb && pa <= pc) return static_cast<BYTE>(a);
@@ -17,10 +18,10 @@ BYTE Paeth(int a, int b, int c) {
 // The byte's cost as a signed difference: |x| for x < 128, 256 - x above.
 std::uint64_t Cost(BYTE v) { return v < 128 ? v : 256 - v; }
 
-__m128i Abs16(__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v)); }
+[[gnu::always_inline]] inline __m128i Abs16(__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v)); }
 
 // The Paeth predictor of eight 16-bit lanes.
-__m128i Paeth16(__m128i a, __m128i b, __m128i c) {
+[[gnu::always_inline]] inline __m128i Paeth16(__m128i a, __m128i b, __m128i c) {
   const __m128i pa = Abs16(_mm_sub_epi16(b, c));
   const __m128i pb = Abs16(_mm_sub_epi16(a, c));
   const __m128i pc = Abs16(_mm_sub_epi16(_mm_add_epi16(a, b), _mm_add_epi16(c, c)));
@@ -30,7 +31,7 @@ __m128i Paeth16(__m128i a, __m128i b, __m128i c) {
   return _mm_or_si128(_mm_andnot_si128(notA, a), _mm_and_si128(notA, bOrC));
 }
 
-__m128i PaethBytes(__m128i a, __m128i b, __m128i c) {
+[[gnu::always_inline]] inline __m128i PaethBytes(__m128i a, __m128i b, __m128i c) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i low = Paeth16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi8(c, zero));
   const __m128i high = Paeth16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi8(c, zero));
@@ -38,11 +39,11 @@ __m128i PaethBytes(__m128i a, __m128i b, __m128i c) {
 }
 
 // floor((a + b) / 2): the rounding-up average less the carried-off bit.
-__m128i Average(__m128i a, __m128i b) {
+[[gnu::always_inline]] inline __m128i Average(__m128i a, __m128i b) {
   return _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), _mm_set1_epi8(1)));
 }
 
-__m128i Costs(__m128i v) {
+[[gnu::always_inline]] inline __m128i Costs(__m128i v) {
   const __m128i magnitude = _mm_min_epu8(v, _mm_sub_epi8(_mm_setzero_si128(), v));
   return _mm_sad_epu8(magnitude, _mm_setzero_si128());
 }

@@ -137,6 +137,7 @@ class CaptureEndToEnd : public testing::Test {
 TEST_F(CaptureEndToEnd, AutoSaveWritesTheScreenWithoutTheDialogAsBmp) {
   SetSetting(kLastFormatValue, u"bmp");
   const std::string reference = Screen().ImportRoot(z::test::MakeTempDir("ref") + "/root.png");
+  ASSERT_GT(z::test::DistinctColours(reference), 10000) << "the sample desktop is not on the screen";
   Tool tool;
   const std::string dialog = StartTool(tool);
   ASSERT_FALSE(dialog.empty());

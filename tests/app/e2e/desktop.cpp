@@ -34,6 +34,7 @@ std::string Xdo(const std::vector<std::string>& args) {
 
 std::string BinDir() { return ZERKO_BIN_DIR; }
 
+namespace {
 // The sample desktop: the root window's background becomes a pattern of
 // colour bands, stripes and noise, kept after we disconnect (as xsetroot
 // keeps its pixmap), so any shift or colour error of a copy shows.
@@ -66,6 +67,7 @@ bool PaintRootPattern(const std::string& display_name) {
   XCloseDisplay(x);
   return true;
 }
+}  // namespace
 
 bool Desktop::Start() {
   if (painted_) return true;
@@ -194,6 +196,10 @@ Tool::~Tool() {
   if (pid_ <= 0) return;
   kill(pid_, SIGKILL);
   waitpid(pid_, nullptr, 0);
+}
+
+long DistinctColours(const std::string& png) {
+  return std::atol(CaptureCommand({"identify", "-format", "%k", png}).c_str());
 }
 
 long DifferingPixels(const std::string& a, const std::string& b) {

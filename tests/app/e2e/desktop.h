@@ -63,6 +63,9 @@ class Tool {
 // Pixels that differ between two pictures (ImageMagick's compare -metric AE).
 long DifferingPixels(const std::string& a, const std::string& b);
 
+// How many different colours a picture has.
+long DistinctColours(const std::string& png);
+
 // The program's folder (build/bin).
 std::string BinDir();
 
