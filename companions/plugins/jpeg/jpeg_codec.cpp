@@ -105,8 +105,10 @@ ImgError JpegCodec::Decode(JpegDecoder* d) {
     return IMGERR_NO_MEMORY;
   }
 
+  // Once the data has run out the picture is lost; the rows left would be
+  // padding, so they are not decoded.
   ImgError result = JpegStart(d) ? IMGERR_OK : MapError(*d);
-  for (int y = 0; result == IMGERR_OK && y < height && !CodecAbortRequested(); ++y) {
+  for (int y = 0; result == IMGERR_OK && y < height && !CodecAbortRequested() && !d->source.ended; ++y) {
     if (!JpegReadRow(d, cmyk ? cmykRow : placer.Row(y))) {
       result = MapError(*d);
       break;

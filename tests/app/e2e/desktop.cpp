@@ -8,6 +8,7 @@
 #include <X11/Xutil.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -159,6 +160,17 @@ void Desktop::RequestClose(const std::string& window) {
 
 Tool::Tool() : program_(BinDir() + "/zcapture") {}
 
+// Children built with the leak checker get the test programs' suppressions
+// (fontconfig keeps its caches for the life of a process).
+std::string LeakSuppressions() {
+  static const std::string file = [] {
+    const std::string path = TempRoot() + "/lsan.supp";
+    std::ofstream(path) << "leak:libfontconfig.so\n";
+    return path;
+  }();
+  return file;
+}
+
 bool Tool::Start(const std::vector<std::string>& args, const std::string& extra_path) {
   std::vector<std::string> argv{program_};
   argv.insert(argv.end(), args.begin(), args.end());
@@ -171,6 +183,7 @@ bool Tool::Start(const std::vector<std::string>& args, const std::string& extra_
     if (!extra_path.empty() && entry.rfind("PATH=", 0) == 0) entry = "PATH=" + extra_path + ":" + entry.substr(5);
     env_strings.push_back(entry);
   }
+  env_strings.push_back("LSAN_OPTIONS=suppressions=" + LeakSuppressions());
   std::vector<char*> env;
   for (auto& e : env_strings) env.push_back(e.data());
   env.push_back(nullptr);

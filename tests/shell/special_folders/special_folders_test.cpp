@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/kernel/kernel.h"
+#include "platform/shell/storage_cards.h"
+#include "shell/network_root.h"
 #include "shell/special_folders.h"
 #include "shell/storage_cards.h"
+#include "shell/volume_control.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -73,6 +78,49 @@ TEST(StorageCards, AppendStringCopyOwnsItsCopy) {
   EXPECT_EQ(*AppendStringCopy(&list, nullptr), nullptr);
   EXPECT_EQ(list.count, 2);
   FreeAll(&list);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NetworkRoot, SwitchesTheRedirectorValue) {
+  ASSERT_TRUE(SetNetworkRootRegistered(true));
+  EXPECT_TRUE(IsNetworkRootRegistered());
+  ASSERT_TRUE(SetNetworkRootRegistered(false));
+  EXPECT_FALSE(IsNetworkRootRegistered());
+}
+
+TEST(VolumeControl, FlushesAnExistingFoldersVolumeOnly) {
+  const std::string folder = z::test::MakeTempDir("vol");
+  // The device path is "\" + folder + "\Vol:", so the folder is given without its leading backslash.
+  EXPECT_TRUE(SendVolumeControl(z::DevicePath(folder).c_str() + 1));
+  EXPECT_FALSE(SendVolumeControl(u"no\\such\\folder"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StorageCards, MountedMediaAreTheCards) {
+  const std::string table = z::test::MakeTempDir("mounts") + "/mounts";
+  {
+    std::ofstream mounts(table);
+    mounts << "/dev/sda1 / ext4 rw 0 0\n"
+           << "/dev/sdb1 /mnt/CARD vfat rw 0 0\n"
+           << "/dev/sdc1 /mnt/deeper/not vfat rw 0 0\n";
+  }
+  z::SetMountTableFile(table);
+  DynArray cards;
+  cards.Init(&FreeStringCopy);
+  CollectStorageCards(&cards, true);
+  ASSERT_EQ(cards.count, 1);
+  EXPECT_EQ(std::u16string(*cards.At<WCHAR*>(0)), u"\\mnt\\CARD");
+  WCHAR first[MAX_PATH] = {};
+  EXPECT_TRUE(GetFirstStorageCardPath(first));
+  EXPECT_EQ(std::u16string(first), u"\\mnt\\CARD");
+  FreeAll(&cards);
+  z::SetMountTableFile("");
 }
 
 }  // namespace
