@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <memory>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <vector>
@@ -107,12 +107,10 @@ bool FillEntry(const std::string& mount, LPWIN32_FIND_DATAW data) {
   return true;
 }
 
-// The card search: a snapshot of the mount table, in the kernel's handle
-// table as a search so that FindClose ends it.
-class CardSearch : public z::kernel::KernelObject {
+// A card search: a snapshot of the mount table.
+class CardSearch {
  public:
-  explicit CardSearch(std::vector<std::string> mounts)
-      : KernelObject(z::kernel::ObjectKind::Search), mounts_(std::move(mounts)) {}
+  explicit CardSearch(std::vector<std::string> mounts) : mounts_(std::move(mounts)) {}
 
   bool Next(LPWIN32_FIND_DATAW data) {
     while (next_ < mounts_.size()) {
@@ -126,29 +124,22 @@ class CardSearch : public z::kernel::KernelObject {
   size_t next_ = 0;
 };
 
+// The handle of a card search is a kernel search handle (of the root
+// folder), so that FindClose ends it like any search; the snapshot belongs
+// to that handle and is dropped once the handle is closed (kernel handles
+// are never reused, so a closed one is never mistaken for a new one).
 std::mutex& SearchesLock() {
   static std::mutex lock;
   return lock;
 }
 
-// The card searches still open, so that a search handle of another kind is
-// never taken for one.
-std::vector<std::weak_ptr<CardSearch>>& OpenSearches() {
-  static std::vector<std::weak_ptr<CardSearch>> searches;
+std::map<HANDLE, CardSearch>& OpenSearches() {
+  static std::map<HANDLE, CardSearch> searches;
   return searches;
 }
 
-std::shared_ptr<CardSearch> FindCardSearch(HANDLE handle) {
-  std::shared_ptr<z::kernel::KernelObject> object = z::kernel::FindHandle(handle);
-  if (!object) return nullptr;
-  std::lock_guard guard(SearchesLock());
-  auto& open = OpenSearches();
-  open.erase(std::remove_if(open.begin(), open.end(), [](const auto& w) { return w.expired(); }), open.end());
-  for (const auto& weak : open) {
-    if (auto search = weak.lock(); search && search.get() == object.get()) return search;
-  }
-  SetLastError(ERROR_INVALID_HANDLE);
-  return nullptr;
+void ForgetClosedSearches() {
+  std::erase_if(OpenSearches(), [](const auto& entry) { return !z::kernel::FindHandle(entry.first); });
 }
 
 }  // namespace
@@ -158,16 +149,18 @@ HANDLE FindFirstFlashCard(LPWIN32_FIND_DATAW data) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }
-  auto search = std::make_shared<CardSearch>(CardMounts());
-  if (!search->Next(data)) {
+  CardSearch search(CardMounts());
+  if (!search.Next(data)) {
     SetLastError(ERROR_NO_MORE_FILES);
     return INVALID_HANDLE_VALUE;
   }
-  {
-    std::lock_guard guard(SearchesLock());
-    OpenSearches().push_back(search);
-  }
-  return z::kernel::AddHandle(search);
+  WIN32_FIND_DATAW root;
+  HANDLE handle = FindFirstFileW(u"\\*", &root);
+  if (handle == INVALID_HANDLE_VALUE) return INVALID_HANDLE_VALUE;
+  std::lock_guard guard(SearchesLock());
+  ForgetClosedSearches();
+  OpenSearches().emplace(handle, std::move(search));
+  return handle;
 }
 
 BOOL FindNextFlashCard(HANDLE handle, LPWIN32_FIND_DATAW data) {
@@ -175,9 +168,14 @@ BOOL FindNextFlashCard(HANDLE handle, LPWIN32_FIND_DATAW data) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  std::shared_ptr<CardSearch> search = FindCardSearch(handle);
-  if (!search) return FALSE;
-  if (!search->Next(data)) {
+  std::lock_guard guard(SearchesLock());
+  ForgetClosedSearches();
+  auto found = OpenSearches().find(handle);
+  if (found == OpenSearches().end()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (!found->second.Next(data)) {
     SetLastError(ERROR_NO_MORE_FILES);
     return FALSE;
   }

@@ -111,12 +111,17 @@ LRESULT NestingProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   return 0;
 }
 
-TEST(Pump, DepthIsLimitedToThree) {
+// A small window of a class of its own with the given procedure.
+HWND TestWindow(LPCWSTR class_name, WNDPROC proc) {
   WNDCLASSW wc{};
-  wc.lpfnWndProc = &NestingProc;
-  wc.lpszClassName = u"PumpTest";
+  wc.lpfnWndProc = proc;
+  wc.lpszClassName = class_name;
   RegisterClassW(&wc);
-  HWND window = CreateWindowExW(0, u"PumpTest", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  return CreateWindowExW(0, class_name, u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+}
+
+TEST(Pump, DepthIsLimitedToThree) {
+  HWND window = TestWindow(u"PumpTest", &NestingProc);
   PostMessageW(window, WM_USER, 0, 0);
   nesting = 0;
   PumpMessages();
@@ -129,11 +134,7 @@ TEST(Pump, DepthIsLimitedToThree) {
 }
 
 TEST(Pump, DiscardDropsOnlyPointerMessages) {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = &DefWindowProcW;
-  wc.lpszClassName = u"DiscardTest";
-  RegisterClassW(&wc);
-  HWND window = CreateWindowExW(0, u"DiscardTest", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND window = TestWindow(u"DiscardTest", &DefWindowProcW);
   PostMessageW(window, WM_LBUTTONDOWN, 0, 0);
   PostMessageW(window, WM_USER, 0, 0);
   PostMessageW(window, WM_MOUSEWHEEL, 0, 0);

@@ -77,10 +77,11 @@ void Libjpeg95(benchmark::State& state) {
   state.SetLabel(PictureName(static_cast<int>(state.range(0))));
 }
 
-// A 3840 x 2160 photo as JPEG (quality 90), loaded whole or fitted.
+// A 3840 x 2160 photo as a camera saves it (quality 85, 4:2:0), loaded whole
+// or fitted.
 void JpegLoad4K(benchmark::State& state) {
   static const std::vector<BYTE> file = [] {
-    std::vector<BYTE> bytes = LibjpegSave(GetBenchImage(Picture::Photo, 3840, 2160), 90);
+    std::vector<BYTE> bytes = LibjpegSave(GetBenchImage(Picture::Photo, 3840, 2160), 85);
     return bytes;
   }();
   const bool fit = state.range(0) != 0;
@@ -100,6 +101,7 @@ void JpegLoad4K(benchmark::State& state) {
     bits.ReleasePixels();
     s->Destroy();
   }
+  state.counters["file_bytes"] = static_cast<double>(file.size());
   state.SetLabel(fit ? "Fit320x240" : "Full");
 }
 

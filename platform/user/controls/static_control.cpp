@@ -28,6 +28,7 @@ class Static : public ControlWindow {
 
   HICON icon_ = nullptr;
   HBITMAP bitmap_ = nullptr;
+  HBITMAP loaded_bitmap_ = nullptr;  // made from the window text; deleted with the control
 };
 
 LRESULT Static::SetImage(WPARAM type, HANDLE image) {
@@ -47,6 +48,18 @@ HANDLE Static::Image(WPARAM type) const {
 
 LRESULT Static::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
+    case WM_CREATE: {
+      // In a dialog template the text of an icon or picture names its resource.
+      const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+      if (!cs || !cs->lpszName || (!IS_INTRESOURCE(cs->lpszName) && !*cs->lpszName)) return 0;
+      if (Type() == SS_ICON) icon_ = LoadIconW(cs->hInstance, cs->lpszName);
+      if (Type() == SS_BITMAP) bitmap_ = loaded_bitmap_ = LoadBitmapW(cs->hInstance, cs->lpszName);
+      return 0;
+    }
+    case WM_DESTROY:
+      if (loaded_bitmap_) DeleteObject(loaded_bitmap_);
+      loaded_bitmap_ = nullptr;
+      return 0;
     case WM_GETDLGCODE: return DLGC_STATIC;
     case STM_SETIMAGE: return SetImage(wParam, reinterpret_cast<HANDLE>(lParam));
     case STM_GETIMAGE: return reinterpret_cast<LRESULT>(Image(wParam));

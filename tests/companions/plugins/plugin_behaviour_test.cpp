@@ -14,9 +14,9 @@
 namespace z::test {
 namespace {
 
-using Plugins = PluginTest;
+using CodecModules = PluginTest;
 
-TEST_F(Plugins, DiscoveryLeavesNoModuleLoadedAndTheFirstJpegSaveKeepsItsModule) {
+TEST_F(CodecModules, DiscoveryLeavesNoModuleLoadedAndTheFirstJpegSaveKeepsItsModule) {
   GetRegistry()->Scan();
   EXPECT_TRUE(HasFormat(GetFormatTable(), u"x.jpe", true));
   EXPECT_TRUE(HasFormat(GetFormatTable(), u"PNG", true));
@@ -30,7 +30,7 @@ TEST_F(Plugins, DiscoveryLeavesNoModuleLoadedAndTheFirstJpegSaveKeepsItsModule) 
   EXPECT_FALSE(Mapped("ZImgPng.dll"));
 }
 
-TEST_F(Plugins, ZimgFormatsShowsBothModulesReadingAndWriting) {
+TEST_F(CodecModules, ZimgFormatsShowsBothModulesReadingAndWriting) {
   int status = -1;
   const std::string out = CaptureCommand({std::string(ZERKO_BIN_DIR) + "/zimg", "formats"}, &status);
   EXPECT_EQ(status, 0);
@@ -41,7 +41,7 @@ TEST_F(Plugins, ZimgFormatsShowsBothModulesReadingAndWriting) {
 // A 3840 x 2160 picture fitted to 320 x 240 comes out at the size that
 // covers the box, 427 x 240; a JPEG is decoded at 1/8 in the DCT, 480 x 270,
 // which is within 20 percent of that and so is kept as it is.
-TEST_F(Plugins, FittedLoadsComeOutAtTheFittedSize) {
+TEST_F(CodecModules, FittedLoadsComeOutAtTheFittedSize) {
   std::unique_ptr<Image> image = PatternImage(3840, 2160, 24, true);
   struct {
     const char* name;
@@ -67,7 +67,7 @@ int LumaSampling(const Bytes& jpeg) {
   return -1;
 }
 
-TEST_F(Plugins, JpegChromaIsFullFromQuality90AndHalvedBelow) {
+TEST_F(CodecModules, JpegChromaIsFullFromQuality90AndHalvedBelow) {
   std::unique_ptr<Image> image = PatternImage(40, 30, 24, true);
   EXPECT_EQ(LumaSampling(EncodeBytes(u"x.jpg", image->bits, 100)), 0x11);
   EXPECT_EQ(LumaSampling(EncodeBytes(u"x.jpg", image->bits, 90)), 0x11);
@@ -77,7 +77,7 @@ TEST_F(Plugins, JpegChromaIsFullFromQuality90AndHalvedBelow) {
   EXPECT_LT(lowest.size(), EncodeBytes(u"x.jpg", image->bits, 1).size() + 1);
 }
 
-TEST_F(Plugins, ShortWritesGiveWriteFailed) {
+TEST_F(CodecModules, ShortWritesGiveWriteFailed) {
   std::unique_ptr<Image> image = PatternImage(64, 64, 24);
   for (const char16_t* name : {u"x.jpg", u"x.png"}) {
     for (INT room : {0, 7, 40, 300}) {
@@ -93,7 +93,7 @@ TEST_F(Plugins, ShortWritesGiveWriteFailed) {
 
 // Damage in the header or the data, and files cut anywhere, give image error
 // codes and leave no pixels behind; never a crash.
-TEST_F(Plugins, DamagedAndTruncatedFilesGiveErrorCodes) {
+TEST_F(CodecModules, DamagedAndTruncatedFilesGiveErrorCodes) {
   std::unique_ptr<Image> image = PatternImage(48, 40, 24, true);
   for (const char16_t* name : {u"x.png", u"x.jpg"}) {
     SCOPED_TRACE(z::Utf8FromWide(name));
@@ -163,7 +163,7 @@ int AbortAtRowTen(int, const int* info, int, void*) {
   return 1;
 }
 
-TEST_F(Plugins, AbortFromAnotherThreadStopsTheDecodeWithoutLeaks) {
+TEST_F(CodecModules, AbortFromAnotherThreadStopsTheDecodeWithoutLeaks) {
   std::unique_ptr<Image> source = PatternImage(640, 480, 24, true);
   for (const char* name : {"/abort.jpg", "/abort.png", "/abort_fit.jpg"}) {
     SCOPED_TRACE(name);

@@ -58,7 +58,7 @@ constexpr int kJpegTolerance = 1;
 
 bool IsJpeg(const std::string& file) { return file.ends_with(".jpg"); }
 
-class PeerFiles : public PluginTest {
+class CodecModulePeers : public PluginTest {
  protected:
   void SetUp() override {
     PluginTest::SetUp();
@@ -70,7 +70,7 @@ class PeerFiles : public PluginTest {
   }
 };
 
-TEST_F(PeerFiles, LoadWithThePixelsPillowDecodes) {
+TEST_F(CodecModulePeers, LoadWithThePixelsPillowDecodes) {
   for (const PeerCase& c : kPeerCases) {
     SCOPED_TRACE(c.file);
     const std::string path = dir_ + "/" + c.file;
@@ -87,7 +87,7 @@ TEST_F(PeerFiles, LoadWithThePixelsPillowDecodes) {
   }
 }
 
-TEST_F(PeerFiles, ReadInfoGivesTheFactsWithoutPixels) {
+TEST_F(CodecModulePeers, ReadInfoGivesTheFactsWithoutPixels) {
   for (const PeerCase& c : kPeerCases) {
     SCOPED_TRACE(c.file);
     Image image;
@@ -103,7 +103,7 @@ TEST_F(PeerFiles, ReadInfoGivesTheFactsWithoutPixels) {
 
 // Without IMGOPT_TRUE_COLOR colour sources become 5-6-5; grey and palette
 // images keep their tables.
-TEST_F(PeerFiles, ColourLoadsAs565UnlessTrueColourIsAsked) {
+TEST_F(CodecModulePeers, ColourLoadsAs565UnlessTrueColourIsAsked) {
   for (const char* file : {"rgb8.png", "rgba16.png", "baseline.jpg", "cmyk.jpg", "grey.jpg", "palette4.png"}) {
     SCOPED_TRACE(file);
     const std::string path = dir_ + "/" + file;
@@ -115,9 +115,9 @@ TEST_F(PeerFiles, ColourLoadsAs565UnlessTrueColourIsAsked) {
   }
 }
 
-class RoundTrip : public PluginTest, public testing::WithParamInterface<int> {};
+class CodecModuleRoundTrip : public PluginTest, public testing::WithParamInterface<int> {};
 
-TEST_P(RoundTrip, PngKeepsEveryPixelAndPillowAgrees) {
+TEST_P(CodecModuleRoundTrip, PngKeepsEveryPixelAndPillowAgrees) {
   const int depth = GetParam();
   std::unique_ptr<Image> image = PatternImage(37, 23, depth);
   ASSERT_TRUE(image);
@@ -141,7 +141,7 @@ TEST_P(RoundTrip, PngKeepsEveryPixelAndPillowAgrees) {
   }
 }
 
-TEST_P(RoundTrip, JpegStaysCloseAndPillowDecodesItAsWeDo) {
+TEST_P(CodecModuleRoundTrip, JpegStaysCloseAndPillowDecodesItAsWeDo) {
   const int depth = GetParam();
   std::unique_ptr<Image> image = PatternImage(64, 48, depth, true);
   ASSERT_TRUE(image);
@@ -157,7 +157,7 @@ TEST_P(RoundTrip, JpegStaysCloseAndPillowDecodesItAsWeDo) {
   EXPECT_LT(MeanDifference(ours, PictureOf(image->bits)), depth <= 8 ? 40.0 : 4.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryDepth, RoundTrip, testing::Values(1, 2, 4, 8, 16, 24, 32));
+INSTANTIATE_TEST_SUITE_P(EveryDepth, CodecModuleRoundTrip, testing::Values(1, 2, 4, 8, 16, 24, 32));
 
 }  // namespace
 }  // namespace z::test

@@ -47,6 +47,7 @@ TEST_F(SampleDialog, EveryItemIsACreatedControlOfItsClass) {
   EXPECT_EQ(Text(21366), u"95");
   EXPECT_EQ(Text(223), u"JPEG Image Format");
   EXPECT_EQ(reinterpret_cast<HWND>(SendMessageW(Item(21367), UDM_GETBUDDY, 0, 0)), Item(21366));
+  EXPECT_NE(SendMessageW(Item(309), STM_GETICON, 0, 0), 0);  // loaded from the template's resource
   // The dialog gave every control its font.
   EXPECT_NE(SendMessageW(Item(221), WM_GETFONT, 0, 0), 0);
   EXPECT_EQ(SendMessageW(Item(221), WM_GETFONT, 0, 0), SendMessageW(dialog_, WM_GETFONT, 0, 0));

@@ -122,6 +122,25 @@ TEST_F(TrackBarTest, TheParentMayRefuseAMove) {
   EXPECT_EQ(Codes(WM_HSCROLL), (std::vector<int>{TB_ENDTRACK}));
 }
 
+TEST_F(TrackBarTest, VerticalBarsRunDownwardsAndReportAsVerticalScrolls) {
+  HWND bar = Create(TRACKBAR_CLASSW, TBS_VERT | TBS_AUTOTICKS, {10, 10, 41, 180}, 7);
+  SendMessageW(bar, TBM_SETRANGE, TRUE, MAKELPARAM(0, 10));
+  const RECT top = Thumb(bar);
+  SendMessageW(bar, TBM_SETPOS, TRUE, 10);
+  const RECT bottom = Thumb(bar);
+  EXPECT_GT(bottom.top, top.top + 100);
+  EXPECT_EQ(bottom.left, top.left);
+  const RECT channel = Channel(bar);
+  EXPECT_LT(channel.right - channel.left, channel.bottom - channel.top);
+  const int x = (bottom.left + bottom.right) / 2;
+  Press(bar, x, (bottom.top + bottom.bottom) / 2);
+  MoveTo(bar, x, channel.top);
+  Release(bar, x, channel.top);
+  EXPECT_EQ(SendMessageW(bar, TBM_GETPOS, 0, 0), 0);
+  EXPECT_EQ(Codes(WM_VSCROLL), (std::vector<int>{TB_THUMBTRACK, TB_THUMBPOSITION, TB_ENDTRACK}));
+  EXPECT_TRUE(Received(WM_HSCROLL).empty());
+}
+
 using UpDownTest = z::test::ControlTest;
 
 struct SpinPair {
