@@ -4,6 +4,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel.h"
+#include "platform/shell/shell_dialog.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
 #include "tests/ui/recorder.h"
@@ -208,6 +209,29 @@ TEST_F(DialogTest, CheckBoxHelpers) {
   dialog.SetCheck(30, 7);
   EXPECT_FALSE(dialog.IsChecked(30));
   DestroyWindow(dialog.Window());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DialogTest, ShellDialogFlagsAndTheNoDoneButtonStyle) {
+  struct Case {
+    bool done, full_screen;
+    DWORD flags;
+    bool no_done_style;
+  } cases[] = {
+      {false, false, SHIDIF_FULLSCREENNOMENUBAR, true},
+      {true, true, SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_DONEBUTTON, false},
+  };
+  for (const Case& c : cases) {
+    LayoutDialog dialog(&log, kPlainDialog);
+    ASSERT_TRUE(dialog.Create());
+    dialog.InitShellDialog(c.done, c.full_screen);
+    EXPECT_EQ(z::ShellDialogFlags(dialog.Window()), c.flags);
+    EXPECT_EQ((GetWindowLongW(dialog.Window(), GWL_STYLE) & WS_NONAVDONEBUTTON) != 0, c.no_done_style);
+    DestroyWindow(dialog.Window());
+  }
 }
 
 }  // namespace

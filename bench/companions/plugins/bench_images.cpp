@@ -19,7 +19,7 @@ void Fill(BenchImage& image, int x0, int y0, int x1, int y1, std::uint32_t rgb) 
   }
 }
 
-void PhotoPixels(BenchImage& image, int x0, int y0, int x1, int y1, std::mt19937& random);
+void PhotoPixels(BenchImage& image, int x0, int y0, int x1, int y1, std::mt19937& random, float noise = 6.0f);
 
 // Glyph-like strokes in a few levels of grey, as antialiased text has.
 void PaintText(BenchImage& image, int x0, int y0, int x1, int y1, std::mt19937& random) {
@@ -63,8 +63,8 @@ void PaintScreenshot(BenchImage& image) {
   }
 }
 
-void PhotoPixels(BenchImage& image, int x0, int y0, int x1, int y1, std::mt19937& random) {
-  std::normal_distribution<float> noise(0.0f, 6.0f);
+void PhotoPixels(BenchImage& image, int x0, int y0, int x1, int y1, std::mt19937& random, float sigma) {
+  std::normal_distribution<float> noise(0.0f, sigma);
   for (int y = std::max(0, y0); y < std::min(image.height, y1); ++y) {
     std::uint8_t* row = const_cast<std::uint8_t*>(image.Row(y));
     for (int x = std::max(0, x0); x < std::min(image.width, x1); ++x) {
@@ -78,9 +78,11 @@ void PhotoPixels(BenchImage& image, int x0, int y0, int x1, int y1, std::mt19937
   }
 }
 
-void PaintPhoto(BenchImage& image) {
+// Noise of a small sensor (sigma 6), or what a camera leaves after its own
+// noise reduction (sigma 2).
+void PaintPhoto(BenchImage& image, float sigma) {
   std::mt19937 random(7);
-  PhotoPixels(image, 0, 0, image.width, image.height, random);
+  PhotoPixels(image, 0, 0, image.width, image.height, random, sigma);
 }
 
 }  // namespace
@@ -94,7 +96,11 @@ const BenchImage& GetBenchImage(Picture picture, int width, int height) {
   image.width = width;
   image.height = height;
   image.pixels.assign(static_cast<std::size_t>(image.Stride()) * height, 0);
-  picture == Picture::Screenshot ? PaintScreenshot(image) : PaintPhoto(image);
+  if (picture == Picture::Screenshot) {
+    PaintScreenshot(image);
+  } else {
+    PaintPhoto(image, picture == Picture::Photo ? 6.0f : 2.0f);
+  }
   image.header.biSize = sizeof(BITMAPINFOHEADER);
   image.header.biWidth = width;
   image.header.biHeight = height;

@@ -1,6 +1,7 @@
 // The pictures the codec benchmarks work on, made the same way every run:
 // a screenshot (flat colours, window frames, lines of small text) and a
-// noisy photo (smooth shapes with sensor-like noise), as 24-bit DIBs.
+// noisy photo (smooth shapes with sensor-like noise) and a camera photo (the
+// same with the noise mostly removed), as 24-bit DIBs.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +20,7 @@ struct BenchImage {
   const std::uint8_t* Row(int y) const { return pixels.data() + (height - 1 - y) * Stride(); }
 };
 
-enum class Picture { Screenshot, Photo };
+enum class Picture { Screenshot, Photo, CameraPhoto };
 
 // The result stays put: bits points into it.
 const BenchImage& GetBenchImage(Picture picture, int width, int height);

@@ -2,11 +2,12 @@
 // screenshot, a 1920 x 1080 noisy photo and a 3840 x 2160 screenshot:
 //   PngSave/<picture>/<threads>  against  LibpngDefault/<picture>
 //   JpegSave95/<picture>          against  Libjpeg95/<picture>
-//   JpegLoad4K/Full               against  JpegLoad4K/Fit320x240
+//   JpegLoad4K/fit:0              against  JpegLoad4K/fit:1 (320 x 240)
 // Counters: bytes written, and for PNG the size relative to libpng's file.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "bench/companions/plugins/bench_images.h"
@@ -77,13 +78,12 @@ void Libjpeg95(benchmark::State& state) {
   state.SetLabel(PictureName(static_cast<int>(state.range(0))));
 }
 
-// A 3840 x 2160 photo as a camera saves it (quality 85, 4:2:0), loaded whole
-// or fitted.
+// A 3840 x 2160 photo (noisy, or as a camera leaves it) saved as a camera
+// saves it (quality 85, 4:2:0), loaded whole or fitted.
 void JpegLoad4K(benchmark::State& state) {
-  static const std::vector<BYTE> file = [] {
-    std::vector<BYTE> bytes = LibjpegSave(GetBenchImage(Picture::Photo, 3840, 2160), 85);
-    return bytes;
-  }();
+  const bool camera = state.range(1) != 0;
+  const std::vector<BYTE> file =
+      LibjpegSave(GetBenchImage(camera ? Picture::CameraPhoto : Picture::Photo, 3840, 2160), 85);
   const bool fit = state.range(0) != 0;
   ImgLoadOptions options = DefaultLoadOptions();
   options.flags = IMGOPT_TRUE_COLOR | (fit ? IMGOPT_FIT : 0);
@@ -102,7 +102,7 @@ void JpegLoad4K(benchmark::State& state) {
     s->Destroy();
   }
   state.counters["file_bytes"] = static_cast<double>(file.size());
-  state.SetLabel(fit ? "Fit320x240" : "Full");
+  state.SetLabel(std::string(camera ? "camera " : "noisy ") + (fit ? "Fit320x240" : "Full"));
 }
 
 }  // namespace
@@ -112,6 +112,6 @@ BENCHMARK(PngSave)->ArgsProduct({{0, 1, 2}, {1, 4, 16}})->ArgNames({"picture", "
 BENCHMARK(LibpngDefault)->DenseRange(0, 2)->ArgName("picture")->Unit(benchmark::kMillisecond);
 BENCHMARK(JpegSave95)->DenseRange(0, 2)->ArgName("picture")->Unit(benchmark::kMillisecond);
 BENCHMARK(Libjpeg95)->DenseRange(0, 2)->ArgName("picture")->Unit(benchmark::kMillisecond);
-BENCHMARK(JpegLoad4K)->Arg(0)->Arg(1)->ArgName("fit")->Unit(benchmark::kMillisecond);
+BENCHMARK(JpegLoad4K)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"fit", "camera"})->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

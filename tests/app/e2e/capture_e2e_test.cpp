@@ -11,6 +11,7 @@
 #include "app/capture_settings.h"
 #include "platform/kernel/kernel.h"
 #include "shell/regkey.h"
+#include "tests/app/app_fixture.h"
 #include "tests/app/e2e/desktop.h"
 #include "tests/support/test_support.h"
 
@@ -27,7 +28,7 @@ constexpr double kNowX = 73.0 / 98, kButtonY = 48.0 / 57;
 constexpr double kLaterX = 25.0 / 98;
 constexpr double kAutoSaveX = 7.0 / 98, kAutoSaveY = 35.0 / 57;
 
-class CaptureEndToEnd : public testing::Test {
+class CaptureEndToEnd : public z::test::AppTest {
  protected:
   static Desktop& Screen() {
     static Desktop desktop;
@@ -36,32 +37,11 @@ class CaptureEndToEnd : public testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(Screen().Start()) << "Xvfb could not start";
-    RegKey(nullptr, HKEY_LOCAL_MACHINE).DeleteSubKey(kCaptureSettingsKey);
+    AppTest::SetUp();
     home = getenv("HOME");
     captures = home + "/Documents/Captures";
     fs::remove_all(home + "/Documents");
     fs::create_directories(home + "/Documents");
-  }
-
-  void SetSetting(LPCWSTR name, LPCWSTR text) {
-    RegKey key(kCaptureSettingsKey, HKEY_LOCAL_MACHINE);
-    ASSERT_TRUE(key.Open(nullptr, true));
-    key.SetString(name, text);
-  }
-  void SetSetting(LPCWSTR name, DWORD value) {
-    RegKey key(kCaptureSettingsKey, HKEY_LOCAL_MACHINE);
-    ASSERT_TRUE(key.Open(nullptr, true));
-    key.SetDword(name, value);
-  }
-  std::u16string GetString(LPCWSTR name) {
-    RegKey key(kCaptureSettingsKey, HKEY_LOCAL_MACHINE);
-    WCHAR text[MAX_PATH] = {};
-    if (!key.Open(nullptr, false) || !key.GetString(name, text, MAX_PATH)) return u"<missing>";
-    return text;
-  }
-  bool HasDword(LPCWSTR name, DWORD* value) {
-    RegKey key(kCaptureSettingsKey, HKEY_LOCAL_MACHINE);
-    return key.Open(nullptr, false) && key.GetDword(name, value);
   }
 
   // Starts the tool and waits for its dialog.
@@ -149,7 +129,7 @@ TEST_F(CaptureEndToEnd, AutoSaveWritesTheScreenWithoutTheDialogAsBmp) {
   EXPECT_EQ(GetString(kLastFolderValue), z::DevicePath(captures));
   EXPECT_EQ(GetString(kLastFormatValue), u"bmp");
   DWORD auto_save = 0;
-  EXPECT_TRUE(HasDword(kAutoSaveValue, &auto_save));
+  EXPECT_TRUE(GetDword(kAutoSaveValue, &auto_save));
   EXPECT_EQ(auto_save, 1u);
 }
 
@@ -173,7 +153,7 @@ TEST_F(CaptureEndToEnd, AutoSaveWritesPngByDefaultAndNumbersTheNextRun) {
   EXPECT_EQ(GetString(kLastFolderValue), z::DevicePath(captures));
   EXPECT_EQ(GetString(kLastFormatValue), u"png");
   DWORD quality = 0;
-  EXPECT_FALSE(HasDword(kLastQualityValue, &quality));  // stored for JPEG captures only
+  EXPECT_FALSE(GetDword(kLastQualityValue, &quality));  // stored for JPEG captures only
 }
 
 TEST_F(CaptureEndToEnd, AfterTenSecondsWaitsBeforeTheCopy) {
@@ -187,7 +167,7 @@ TEST_F(CaptureEndToEnd, AfterTenSecondsWaitsBeforeTheCopy) {
   // The setting is written before the wait.
   std::this_thread::sleep_for(1s);
   DWORD auto_save = 0;
-  EXPECT_TRUE(HasDword(kAutoSaveValue, &auto_save));
+  EXPECT_TRUE(GetDword(kAutoSaveValue, &auto_save));
   ASSERT_FALSE(Screen().WaitForWindow(kQuestionTitle, 20s).empty());
   const auto waited = std::chrono::steady_clock::now() - pressed;
   EXPECT_GE(waited, 10s);
@@ -216,7 +196,7 @@ TEST_F(CaptureEndToEnd, CancelEscapeAndCloseWriteAndCaptureNothing) {
     }
     EXPECT_EQ(tool.Wait(10s), 0);
     DWORD auto_save = 0;
-    EXPECT_FALSE(HasDword(kAutoSaveValue, &auto_save));
+    EXPECT_FALSE(GetDword(kAutoSaveValue, &auto_save));
     EXPECT_TRUE(Captures().empty());
   }
 }
@@ -376,7 +356,7 @@ TEST_F(CaptureEndToEnd, JpegQualityReachesTheFile) {
   }
   EXPECT_LT(sizes[1], sizes[0]);
   DWORD quality = 0;
-  EXPECT_TRUE(HasDword(kLastQualityValue, &quality));
+  EXPECT_TRUE(GetDword(kLastQualityValue, &quality));
   EXPECT_EQ(quality, 1u);
 }
 
