@@ -14,42 +14,39 @@
 namespace {
 constexpr UINT kQuestionFlags = MB_YESNO | MB_ICONQUESTION;
 
-// One block transfer of the whole screen into the image's own bitmap.
-bool CopyScreen(HDC screen, Image* image, int width, int height) {
-  HDC memory = CreateCompatibleDC(screen);
-  if (!memory) return false;
-  HGDIOBJ previous = SelectObject(memory, image->bits.bitmap);
-  const bool copied = BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY) != 0;
-  SelectObject(memory, previous);
-  DeleteDC(memory);
-  return copied;
-}
-
 BOOL CaptureAndSave(HWND parent, HINSTANCE instance, WCHAR (&path)[MAX_PATH]) {
+  Image image;
+  if (!CaptureScreen(&image)) return 0;
+  DWORD quality = kDefaultLastQuality;
+  // With every number taken, ask rather than overwrite a capture.
+  if (!MakeCaptureFileName(path, &quality)) AutoSaveFlag = 0;
+  return SaveCapture(path, &image, parent, instance, quality);
+}
+}  // namespace
+
+bool CaptureScreen(Image* image) {
   const int width = GetSystemMetrics(SM_CXSCREEN);
   const int height = GetSystemMetrics(SM_CYSCREEN);
   HDC screen = GetDC(nullptr);
-  if (!screen) return 0;
-  Image image;
-  BOOL saved = 0;
-  if (image.Create(width, height, 24, nullptr, 0) && CopyScreen(screen, &image, width, height)) {
-    ReleaseDC(nullptr, screen);
-    screen = nullptr;
-    DWORD quality = kDefaultLastQuality;
-    // With every number taken, ask rather than overwrite a capture.
-    if (!MakeCaptureFileName(path, &quality)) AutoSaveFlag = 0;
-    saved = SaveCapture(path, &image, parent, instance, quality);
+  if (!screen) return false;
+  bool copied = false;
+  HDC memory = image->Create(width, height, 24, nullptr, 0) ? CreateCompatibleDC(screen) : nullptr;
+  if (memory) {
+    HGDIOBJ previous = SelectObject(memory, image->bits.bitmap);
+    copied = BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY) != 0;
+    SelectObject(memory, previous);
+    DeleteDC(memory);
   }
-  if (screen) ReleaseDC(nullptr, screen);
-  return saved;
+  ReleaseDC(nullptr, screen);
+  return copied;
 }
-}  // namespace
 
 BOOL CaptureScreenToFile(HWND parent, HINSTANCE instance, HWND return_window) {
   WCHAR path[MAX_PATH] = {};
   const BOOL saved = CaptureAndSave(parent, instance, path);
   PumpMessages();
-  if (saved && ShowMessage(ForegroundWindow(), instance, kQuestionFlags, IDS_APP_TITLE, IDS_SAVED_VIEW_QUESTION) == IDYES) {
+  if (!saved) return 0;
+  if (ShowMessage(ForegroundWindow(), instance, kQuestionFlags, IDS_APP_TITLE, IDS_SAVED_VIEW_QUESTION) == IDYES) {
     OpenWithShell(path, parent, return_window != nullptr);
   }
   return saved;

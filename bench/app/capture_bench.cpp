@@ -7,34 +7,16 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/capture.h"
 #include "app/capture_dialog.h"
 #include "app/capture_name.h"
 #include "app/capture_settings.h"
 #include "app/save_capture.h"
 #include "imaging/core/image.h"
-#include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel.h"
-#include "platform/user/user.h"
 #include "shell/regkey.h"
 
 namespace {
-
-bool CopyScreen(Image* image) {
-  const int width = GetSystemMetrics(SM_CXSCREEN);
-  const int height = GetSystemMetrics(SM_CYSCREEN);
-  HDC screen = GetDC(nullptr);
-  if (!screen) return false;
-  bool copied = false;
-  if (image->Create(width, height, 24, nullptr, 0)) {
-    HDC memory = CreateCompatibleDC(screen);
-    HGDIOBJ previous = SelectObject(memory, image->bits.bitmap);
-    copied = BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY) != 0;
-    SelectObject(memory, previous);
-    DeleteDC(memory);
-  }
-  ReleaseDC(nullptr, screen);
-  return copied;
-}
 
 void PressNowToFile(benchmark::State& state) {
   const char* folder = std::getenv("ZERKO_BENCH_FOLDER");
@@ -53,7 +35,7 @@ void PressNowToFile(benchmark::State& state) {
   std::uintmax_t size = 0;
   for (auto _ : state) {
     Image image;
-    if (!CopyScreen(&image)) {
+    if (!CaptureScreen(&image)) {
       state.SkipWithError("no screen to copy");
       return;
     }

@@ -65,10 +65,10 @@ std::vector<RGBQUAD> DefaultColorTable(int bitCount) {
   return table;
 }
 
-Bitmap* NewBitmap(const BitmapSpec& spec) {
-  const int bits = spec.bitCount;
+Bitmap* NewBitmap(const BitmapShape& shape) {
+  const int bits = shape.bitCount;
   if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return nullptr;
-  const long long width = spec.width, height = spec.height < 0 ? -static_cast<long long>(spec.height) : spec.height;
+  const long long width = shape.width, height = shape.height < 0 ? -static_cast<long long>(shape.height) : shape.height;
   if (width <= 0 || height <= 0) return nullptr;
   const long long stride = DibStride(width, bits);
   if (stride * height > kMaxPixelBytes) return nullptr;
@@ -78,15 +78,15 @@ Bitmap* NewBitmap(const BitmapSpec& spec) {
   b->width = static_cast<int>(width);
   b->height = static_cast<int>(height);
   b->stride = static_cast<int>(stride);
-  b->topDown = spec.height < 0;
+  b->topDown = shape.height < 0;
   b->pixels = pixels;
-  b->header = {40, spec.width, spec.height, 1, static_cast<WORD>(bits), BI_RGB,
+  b->header = {40, shape.width, shape.height, 1, static_cast<WORD>(bits), BI_RGB,
                static_cast<DWORD>(stride * height), 0, 0, 0, 0};
   if (bits <= 8) {
-    b->colors = spec.colors.empty() ? DefaultColorTable(bits) : spec.colors;
+    b->colors = shape.colors.empty() ? DefaultColorTable(bits) : shape.colors;
   } else if (bits != 24) {
-    if (spec.masks[0] | spec.masks[1] | spec.masks[2]) {
-      for (int i = 0; i < 3; ++i) b->masks[i] = spec.masks[i];
+    if (shape.masks[0] | shape.masks[1] | shape.masks[2]) {
+      for (int i = 0; i < 3; ++i) b->masks[i] = shape.masks[i];
     } else {
       DefaultMasks(bits, b->masks);
     }

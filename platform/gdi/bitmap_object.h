@@ -35,14 +35,14 @@ struct Bitmap final : GdiObject {
 
 // Describes a new bitmap: allocates zeroed pixel memory for the given size
 // and format. Null when the size is unusable or memory runs out.
-struct BitmapSpec {
+struct BitmapShape {
   int width = 0;
   int height = 0;  // negative: top-down
   int bitCount = 32;
   std::vector<RGBQUAD> colors;
   DWORD masks[3] = {0, 0, 0};
 };
-Bitmap* NewBitmap(const BitmapSpec& spec);
+Bitmap* NewBitmap(const BitmapShape& shape);
 
 // The masks a format without explicit ones uses: 5-5-5 for 16 bits,
 // 0x00RRGGBB for 32.

@@ -17,41 +17,41 @@ bool ValidDepth(int bits) {
 }
 
 // The colour table or masks that follow the header.
-bool ReadFormat(const BITMAPINFO* info, BitmapSpec* spec) {
+bool ReadFormat(const BITMAPINFO* info, BitmapShape* shape) {
   const BITMAPINFOHEADER& h = info->bmiHeader;
   const BYTE* after = reinterpret_cast<const BYTE*>(info) + h.biSize;
   if (h.biBitCount <= 8) {
     if (h.biCompression != BI_RGB) return false;
     const DWORD room = DWORD{1} << h.biBitCount;
     const DWORD count = h.biClrUsed ? std::min(h.biClrUsed, room) : room;
-    spec->colors.resize(count);
-    std::memcpy(spec->colors.data(), after, count * sizeof(RGBQUAD));
+    shape->colors.resize(count);
+    std::memcpy(shape->colors.data(), after, count * sizeof(RGBQUAD));
     return true;
   }
   if (h.biCompression == BI_BITFIELDS) {
     if (h.biBitCount == 24) return false;
     // After a 40-byte header the masks follow it; larger headers hold them at the same place.
-    std::memcpy(spec->masks, reinterpret_cast<const BYTE*>(info) + 40, sizeof spec->masks);
-    return (spec->masks[0] | spec->masks[1] | spec->masks[2]) != 0;
+    std::memcpy(shape->masks, reinterpret_cast<const BYTE*>(info) + 40, sizeof shape->masks);
+    return (shape->masks[0] | shape->masks[1] | shape->masks[2]) != 0;
   }
   return h.biCompression == BI_RGB;
 }
 
 Bitmap* NewBitmapLike(const Bitmap& like, int width, int height) {
-  BitmapSpec spec;
-  spec.width = width;
-  spec.height = like.topDown ? -height : height;
-  spec.bitCount = like.header.biBitCount;
-  spec.colors = like.colors;
-  std::copy(like.masks, like.masks + 3, spec.masks);
-  Bitmap* b = NewBitmap(spec);
+  BitmapShape shape;
+  shape.width = width;
+  shape.height = like.topDown ? -height : height;
+  shape.bitCount = like.header.biBitCount;
+  shape.colors = like.colors;
+  std::copy(like.masks, like.masks + 3, shape.masks);
+  Bitmap* b = NewBitmap(shape);
   if (!b) return nullptr;
   b->monochrome = like.monochrome;
   b->isDibSection = like.isDibSection;
   if (b->isDibSection) {
     b->header = like.header;
     b->header.biWidth = width;
-    b->header.biHeight = spec.height;
+    b->header.biHeight = shape.height;
     b->header.biSizeImage = static_cast<DWORD>(b->stride) * b->height;
   }
   return b;
@@ -59,20 +59,20 @@ Bitmap* NewBitmapLike(const Bitmap& like, int width, int height) {
 
 // A bitmap in the screen's format: 0x00RRGGBB words (16-bit displays: 5-6-5).
 Bitmap* NewScreenBitmap(int width, int height) {
-  BitmapSpec spec;
-  spec.width = width;
-  spec.height = -height;
-  spec.bitCount = CurrentScreen().bitsPerPixel == 16 ? 16 : 32;
-  if (spec.bitCount == 16) spec.masks[0] = 0xF800, spec.masks[1] = 0x07E0, spec.masks[2] = 0x001F;
-  return NewBitmap(spec);
+  BitmapShape shape;
+  shape.width = width;
+  shape.height = -height;
+  shape.bitCount = CurrentScreen().bitsPerPixel == 16 ? 16 : 32;
+  if (shape.bitCount == 16) shape.masks[0] = 0xF800, shape.masks[1] = 0x07E0, shape.masks[2] = 0x001F;
+  return NewBitmap(shape);
 }
 
 Bitmap* NewMonochrome(int width, int height) {
-  BitmapSpec spec;
-  spec.width = width;
-  spec.height = -height;
-  spec.bitCount = 1;
-  Bitmap* b = NewBitmap(spec);
+  BitmapShape shape;
+  shape.width = width;
+  shape.height = -height;
+  shape.bitCount = 1;
+  Bitmap* b = NewBitmap(shape);
   if (b) b->monochrome = true;
   return b;
 }
@@ -94,16 +94,16 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
     return nullptr;
   }
   const BITMAPINFOHEADER& h = info->bmiHeader;
-  BitmapSpec spec;
-  spec.width = h.biWidth;
-  spec.height = h.biHeight;
-  spec.bitCount = h.biBitCount;
+  BitmapShape shape;
+  shape.width = h.biWidth;
+  shape.height = h.biHeight;
+  shape.bitCount = h.biBitCount;
   if (h.biSize < 40 || h.biWidth <= 0 || h.biHeight == 0 || h.biPlanes != 1 || !ValidDepth(h.biBitCount) ||
-      !ReadFormat(info, &spec)) {
+      !ReadFormat(info, &shape)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  Bitmap* b = NewBitmap(spec);
+  Bitmap* b = NewBitmap(shape);
   if (!b) return Publish(nullptr);
   b->isDibSection = true;
   b->header = h;
@@ -129,11 +129,11 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitCount, const vo
     return nullptr;
   }
   if (width == 0 || height == 0) return Publish(NewMonochrome(1, 1));
-  BitmapSpec spec;
-  spec.width = width;
-  spec.height = -height;
-  spec.bitCount = static_cast<int>(bitCount);
-  Bitmap* b = NewBitmap(spec);
+  BitmapShape shape;
+  shape.width = width;
+  shape.height = -height;
+  shape.bitCount = static_cast<int>(bitCount);
+  Bitmap* b = NewBitmap(shape);
   if (!b) return Publish(nullptr);
   b->monochrome = bitCount == 1;
   if (bits) {

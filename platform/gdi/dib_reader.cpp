@@ -116,13 +116,13 @@ void DecodeRle(const DibLayout& layout, const BYTE* in, std::size_t size, const 
 Bitmap* BitmapFromDib(const DibLayout& layout, const BYTE* pixels, std::size_t available) {
   const bool rle = layout.compression == BI_RLE8 || layout.compression == BI_RLE4;
   if (!rle && layout.stride * layout.height > available) return nullptr;
-  BitmapSpec spec;
-  spec.width = layout.width;
-  spec.height = layout.topDown ? -layout.height : layout.height;
-  spec.bitCount = layout.bitCount;
-  spec.colors = layout.colors;
-  std::memcpy(spec.masks, layout.masks, sizeof spec.masks);
-  Bitmap* b = NewBitmap(spec);
+  BitmapShape shape;
+  shape.width = layout.width;
+  shape.height = layout.topDown ? -layout.height : layout.height;
+  shape.bitCount = layout.bitCount;
+  shape.colors = layout.colors;
+  std::memcpy(shape.masks, layout.masks, sizeof shape.masks);
+  Bitmap* b = NewBitmap(shape);
   if (!b) return nullptr;
   if (rle) {
     DecodeRle(layout, pixels, available, b->View());

@@ -21,13 +21,13 @@ using namespace z::gdi;
 namespace {
 
 Bitmap* Copy(const Bitmap& from) {
-  BitmapSpec spec;
-  spec.width = from.width;
-  spec.height = from.topDown ? -from.height : from.height;
-  spec.bitCount = from.header.biBitCount;
-  spec.colors = from.colors;
-  std::memcpy(spec.masks, from.masks, sizeof spec.masks);
-  Bitmap* b = NewBitmap(spec);
+  BitmapShape shape;
+  shape.width = from.width;
+  shape.height = from.topDown ? -from.height : from.height;
+  shape.bitCount = from.header.biBitCount;
+  shape.colors = from.colors;
+  std::memcpy(shape.masks, from.masks, sizeof shape.masks);
+  Bitmap* b = NewBitmap(shape);
   if (!b) return nullptr;
   std::memcpy(b->pixels, from.pixels, static_cast<std::size_t>(from.stride) * from.height);
   b->monochrome = from.monochrome;

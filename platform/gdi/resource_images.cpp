@@ -57,11 +57,11 @@ std::vector<GRPICONDIRENTRY> EntriesBySize(const ResourceBytes& group, int cx, i
 // A new top-down bitmap of cx x cy from `from` by nearest sampling; 32 bits
 // per pixel for images, the same depth for masks.
 Bitmap* Resample(const Surface& from, int cx, int cy, int bitCount) {
-  BitmapSpec spec;
-  spec.width = cx;
-  spec.height = -cy;
-  spec.bitCount = bitCount;
-  Bitmap* b = NewBitmap(spec);
+  BitmapShape shape;
+  shape.width = cx;
+  shape.height = -cy;
+  shape.bitCount = bitCount;
+  Bitmap* b = NewBitmap(shape);
   if (!b) return nullptr;
   const Surface to = b->View();
   for (int y = 0; y < cy; ++y) {

@@ -70,7 +70,7 @@ struct StockSet {
     objects[SYSTEM_FONT] = Stock(new Font(system));
     objects[DEFAULT_GUI_FONT] = objects[SYSTEM_FONT];
     for (int i = 0; i < kSysColorCount; ++i) sysBrushes[i] = Stock(new Brush(false, kSysColors[i]));
-    BitmapSpec one;
+    BitmapShape one;
     one.width = 1;
     one.height = 1;
     one.bitCount = 1;

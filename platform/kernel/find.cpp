@@ -141,9 +141,9 @@ BOOL FindClose(HANDLE handle) {
   return z::kernel::RemoveHandle(handle) ? TRUE : FALSE;
 }
 
-BOOL PathMatchSpecW(LPCWSTR name, LPCWSTR spec) {
-  if (!name || !spec) return FALSE;
-  std::u16string_view rest(spec);
+BOOL PathMatchSpecW(LPCWSTR name, LPCWSTR patterns) {
+  if (!name || !patterns) return FALSE;
+  std::u16string_view rest(patterns);
   while (!rest.empty()) {
     std::size_t end = rest.find(u';');
     std::u16string_view one = rest.substr(0, end);

@@ -14,6 +14,6 @@ HANDLE FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data);
 BOOL FindNextFileW(HANDLE search, LPWIN32_FIND_DATAW data);
 BOOL FindClose(HANDLE search);
 
-// Does name match spec? The spec may list several patterns separated by ';'
+// Does name match patterns? They may list several patterns separated by ';'
 // ("*.2bp;*.bmp"); leading blanks of each pattern are skipped.
-BOOL PathMatchSpecW(LPCWSTR name, LPCWSTR spec);
+BOOL PathMatchSpecW(LPCWSTR name, LPCWSTR patterns);

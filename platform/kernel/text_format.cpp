@@ -8,7 +8,7 @@ namespace {
 
 constexpr int kWsprintfLimit = 1024;
 
-struct Spec {
+struct Conversion {
   bool left = false;
   bool zero = false;
   bool plus = false;
@@ -27,51 +27,51 @@ int ReadNumber(LPCWSTR& p) {
 }
 
 // Parses what follows '%' up to and including the type character.
-Spec ParseSpec(LPCWSTR& p, va_list& args) {
-  Spec spec;
+Conversion ParseConversion(LPCWSTR& p, va_list& args) {
+  Conversion conv;
   for (;; ++p) {
-    if (*p == u'-') spec.left = true;
-    else if (*p == u'0') spec.zero = true;
-    else if (*p == u'+') spec.plus = true;
-    else if (*p == u' ') spec.space = true;
-    else if (*p == u'#') spec.alternate = true;
+    if (*p == u'-') conv.left = true;
+    else if (*p == u'0') conv.zero = true;
+    else if (*p == u'+') conv.plus = true;
+    else if (*p == u' ') conv.space = true;
+    else if (*p == u'#') conv.alternate = true;
     else break;
   }
   if (*p == u'*') {
     ++p;
-    spec.width = va_arg(args, int);
-    if (spec.width < 0) {
-      spec.left = true;
-      spec.width = -spec.width;
+    conv.width = va_arg(args, int);
+    if (conv.width < 0) {
+      conv.left = true;
+      conv.width = -conv.width;
     }
   } else {
-    spec.width = ReadNumber(p);
+    conv.width = ReadNumber(p);
   }
   if (*p == u'.') {
     ++p;
     if (*p == u'*') {
       ++p;
-      spec.precision = va_arg(args, int);
+      conv.precision = va_arg(args, int);
     } else {
-      spec.precision = ReadNumber(p);
+      conv.precision = ReadNumber(p);
     }
   }
   if (p[0] == u'l' && p[1] == u'l') {
-    spec.size = Spec::Size::LongLong;
+    conv.size = Conversion::Size::LongLong;
     p += 2;
   } else if (p[0] == u'I' && p[1] == u'6' && p[2] == u'4') {
-    spec.size = Spec::Size::LongLong;
+    conv.size = Conversion::Size::LongLong;
     p += 3;
   } else if (*p == u'l' || *p == u'w') {
-    spec.size = Spec::Size::Long;
+    conv.size = Conversion::Size::Long;
     ++p;
   } else if (*p == u'h') {
-    spec.size = Spec::Size::Short;
+    conv.size = Conversion::Size::Short;
     ++p;
   }
-  spec.type = *p;
+  conv.type = *p;
   if (*p) ++p;
-  return spec;
+  return conv;
 }
 
 void Pad(std::u16string& out, int count, char16_t c) {
@@ -79,14 +79,14 @@ void Pad(std::u16string& out, int count, char16_t c) {
 }
 
 // Puts body (with an optional sign or prefix) into its field.
-void EmitField(std::u16string& out, const Spec& spec, std::u16string_view prefix,
+void EmitField(std::u16string& out, const Conversion& conv, std::u16string_view prefix,
                std::u16string_view body) {
-  int fill = spec.width - static_cast<int>(prefix.size() + body.size());
-  if (spec.left) {
+  int fill = conv.width - static_cast<int>(prefix.size() + body.size());
+  if (conv.left) {
     out += prefix;
     out += body;
     Pad(out, fill, u' ');
-  } else if (spec.zero) {
+  } else if (conv.zero) {
     out += prefix;
     Pad(out, fill, u'0');
     out += body;
@@ -107,38 +107,38 @@ std::u16string Digits(std::uint64_t value, unsigned base, bool upper) {
   return text;
 }
 
-void EmitInteger(std::u16string& out, Spec spec, va_list& args) {
-  const bool isSigned = spec.type == u'd' || spec.type == u'i';
+void EmitInteger(std::u16string& out, Conversion conv, va_list& args) {
+  const bool isSigned = conv.type == u'd' || conv.type == u'i';
   std::uint64_t magnitude;
   bool negative = false;
   if (isSigned) {
-    std::int64_t v = spec.size == Spec::Size::LongLong ? va_arg(args, long long)
+    std::int64_t v = conv.size == Conversion::Size::LongLong ? va_arg(args, long long)
                                                        : static_cast<std::int64_t>(va_arg(args, int));
-    if (spec.size == Spec::Size::Short) v = static_cast<short>(v);
+    if (conv.size == Conversion::Size::Short) v = static_cast<short>(v);
     negative = v < 0;
     magnitude = negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
   } else {
-    magnitude = spec.size == Spec::Size::LongLong ? va_arg(args, unsigned long long)
+    magnitude = conv.size == Conversion::Size::LongLong ? va_arg(args, unsigned long long)
                                                   : static_cast<std::uint64_t>(va_arg(args, unsigned));
-    if (spec.size == Spec::Size::Short) magnitude = static_cast<unsigned short>(magnitude);
+    if (conv.size == Conversion::Size::Short) magnitude = static_cast<unsigned short>(magnitude);
   }
-  const bool hex = spec.type == u'x' || spec.type == u'X';
-  std::u16string body = Digits(magnitude, hex ? 16 : 10, spec.type == u'X');
-  if (spec.precision >= 0) {
-    spec.zero = false;
-    if (static_cast<int>(body.size()) < spec.precision) {
-      body.insert(0, static_cast<std::size_t>(spec.precision) - body.size(), u'0');
+  const bool hex = conv.type == u'x' || conv.type == u'X';
+  std::u16string body = Digits(magnitude, hex ? 16 : 10, conv.type == u'X');
+  if (conv.precision >= 0) {
+    conv.zero = false;
+    if (static_cast<int>(body.size()) < conv.precision) {
+      body.insert(0, static_cast<std::size_t>(conv.precision) - body.size(), u'0');
     }
   }
   std::u16string prefix;
   if (negative) prefix = u"-";
-  else if (isSigned && spec.plus) prefix = u"+";
-  else if (isSigned && spec.space) prefix = u" ";
-  else if (hex && spec.alternate && magnitude != 0) prefix = spec.type == u'X' ? u"0X" : u"0x";
-  EmitField(out, spec, prefix, body);
+  else if (isSigned && conv.plus) prefix = u"+";
+  else if (isSigned && conv.space) prefix = u" ";
+  else if (hex && conv.alternate && magnitude != 0) prefix = conv.type == u'X' ? u"0X" : u"0x";
+  EmitField(out, conv, prefix, body);
 }
 
-void EmitText(std::u16string& out, Spec spec, va_list& args, bool narrow) {
+void EmitText(std::u16string& out, Conversion conv, va_list& args, bool narrow) {
   std::u16string converted;
   std::u16string_view text;
   if (narrow) {
@@ -149,42 +149,42 @@ void EmitText(std::u16string& out, Spec spec, va_list& args, bool narrow) {
     LPCWSTR s = va_arg(args, LPCWSTR);
     text = s ? std::u16string_view(s) : u"(null)";
   }
-  if (spec.precision >= 0 && text.size() > static_cast<std::size_t>(spec.precision)) {
-    text = text.substr(0, static_cast<std::size_t>(spec.precision));
+  if (conv.precision >= 0 && text.size() > static_cast<std::size_t>(conv.precision)) {
+    text = text.substr(0, static_cast<std::size_t>(conv.precision));
   }
-  spec.zero = false;
-  EmitField(out, spec, {}, text);
+  conv.zero = false;
+  EmitField(out, conv, {}, text);
 }
 
-void EmitOne(std::u16string& out, const Spec& spec, va_list& args) {
-  switch (spec.type) {
+void EmitOne(std::u16string& out, const Conversion& conv, va_list& args) {
+  switch (conv.type) {
     case u'd': case u'i': case u'u': case u'x': case u'X':
-      EmitInteger(out, spec, args);
+      EmitInteger(out, conv, args);
       break;
     case u'c': {
       char16_t c = static_cast<char16_t>(va_arg(args, int));
-      Spec field = spec;
+      Conversion field = conv;
       field.zero = false;
       EmitField(out, field, {}, std::u16string_view(&c, 1));
       break;
     }
     case u's':
-      EmitText(out, spec, args, spec.size == Spec::Size::Short);
+      EmitText(out, conv, args, conv.size == Conversion::Size::Short);
       break;
     case u'S':
-      EmitText(out, spec, args, spec.size != Spec::Size::Long);
+      EmitText(out, conv, args, conv.size != Conversion::Size::Long);
       break;
     case u'p': {
       auto value = reinterpret_cast<std::uintptr_t>(va_arg(args, void*));
       std::u16string body = Digits(value, 16, true);
       body.insert(0, 2 * sizeof(void*) - body.size(), u'0');
-      EmitField(out, spec, {}, body);
+      EmitField(out, conv, {}, body);
       break;
     }
     case 0:
       break;
     default:  // "%%" and unknown types print the character itself
-      out += spec.type;
+      out += conv.type;
       break;
   }
 }
@@ -199,7 +199,7 @@ std::u16string Format(LPCWSTR format, va_list args) {
       continue;
     }
     ++p;
-    EmitOne(out, ParseSpec(p, local), local);
+    EmitOne(out, ParseConversion(p, local), local);
   }
   va_end(local);
   return out;

@@ -244,3 +244,52 @@ TEST_F(SaveAs, ANameThatIsAFolderOpensIt) {
 }
 
 }  // namespace
+
+namespace {
+
+std::u16string ListText(HWND list, int index) {
+  WCHAR text[MAX_PATH] = {};
+  SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+TEST_F(SaveAs, FolderBarOpensAChooserOfSubFoldersAndLocations) {
+  std::filesystem::create_directories(folder + "/b-sub");
+  std::filesystem::create_directories(folder + "/a-sub");
+  DWORD quality = 95;
+  const BOOL result = Run(Device(folder) + u"\\Screen001.bmp",
+                          {[&](HWND dialog) {
+                             // A tap on the bar runs the chooser (the next step) and comes back.
+                             SendMessageW(GetDlgItem(dialog, IDC_FOLDER_BAR), WM_LBUTTONUP, 0, 0);
+                             EXPECT_EQ(Text(dialog, IDC_FOLDER_BAR), Device(folder) + u"\\b-sub");
+                           },
+                           [](HWND chooser) {
+                             HWND list = GetDlgItem(chooser, 101);
+                             ASSERT_NE(list, nullptr);
+                             EXPECT_EQ(ListText(list, 0), u"..");
+                             EXPECT_EQ(ListText(list, 1), u"a-sub");
+                             EXPECT_EQ(ListText(list, 2), u"b-sub");
+                             EXPECT_EQ(ListText(list, 3), u"[My Documents]");
+                             EXPECT_EQ(ListText(list, 4), u"[My Device]");
+                             SendMessageW(list, LB_SETCURSEL, 2, 0);
+                             SendMessageW(chooser, WM_COMMAND, IDOK, 0);
+                           },
+                           [](HWND dialog) {
+                             // The location list takes the dialog to a storage location.
+                             HWND locations = GetDlgItem(dialog, IDC_LOCATION);
+                             const LRESULT device = SendMessageW(locations, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                                 reinterpret_cast<LPARAM>(u"My Device"));
+                             ASSERT_GE(device, 0);
+                             SendMessageW(locations, CB_SETCURSEL, static_cast<WPARAM>(device), 0);
+                             SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_LOCATION, CBN_SELCHANGE),
+                                          reinterpret_cast<LPARAM>(locations));
+                             EXPECT_EQ(Text(dialog, IDC_FOLDER_BAR), u"\\");
+                             SetDlgItemTextW(dialog, IDC_FILE_NAME, u"x.bmp");
+                           },
+                           Press(IDOK)},
+                          &quality);
+  EXPECT_TRUE(result);
+  EXPECT_EQ(std::u16string(path), u"\\x.bmp");
+}
+
+}  // namespace

@@ -8,17 +8,16 @@
 
 namespace {
 
-// The vector helpers are inlined into the row loop, where their registers stay.
+// The vector helpers are inlined into the row loops, where their registers stay.
 BYTE Paeth(int a, int b, int c) {
   const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
   if (pa <= pb && pa <= pc) return static_cast<BYTE>(a);
   return static_cast<BYTE>(pb <= pc ? b : c);
 }
 
-// The byte's cost as a signed difference: |x| for x < 128, 256 - x above.
-std::uint64_t Cost(BYTE v) { return v < 128 ? v : 256 - v; }
-
-[[gnu::always_inline]] inline __m128i Abs16(__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v)); }
+[[gnu::always_inline]] inline __m128i Abs16(__m128i v) {
+  return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v));
+}
 
 // The Paeth predictor of eight 16-bit lanes.
 [[gnu::always_inline]] inline __m128i Paeth16(__m128i a, __m128i b, __m128i c) {
@@ -43,6 +42,28 @@ std::uint64_t Cost(BYTE v) { return v < 128 ? v : 256 - v; }
   return _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), _mm_set1_epi8(1)));
 }
 
+// Bytes x of a row with left neighbour a, the byte above b and its left c.
+template <PngFilter F>
+[[gnu::always_inline]] inline __m128i Filtered(__m128i x, __m128i a, __m128i b, __m128i c) {
+  if constexpr (F == kFilterNone) return x;
+  if constexpr (F == kFilterSub) return _mm_sub_epi8(x, a);
+  if constexpr (F == kFilterUp) return _mm_sub_epi8(x, b);
+  if constexpr (F == kFilterAverage) return _mm_sub_epi8(x, Average(a, b));
+  if constexpr (F == kFilterPaeth) return _mm_sub_epi8(x, PaethBytes(a, b, c));
+}
+
+template <PngFilter F>
+BYTE Filtered(int x, int a, int b, int c) {
+  if constexpr (F == kFilterNone) return static_cast<BYTE>(x);
+  if constexpr (F == kFilterSub) return static_cast<BYTE>(x - a);
+  if constexpr (F == kFilterUp) return static_cast<BYTE>(x - b);
+  if constexpr (F == kFilterAverage) return static_cast<BYTE>(x - ((a + b) >> 1));
+  if constexpr (F == kFilterPaeth) return static_cast<BYTE>(x - Paeth(a, b, c));
+}
+
+// The byte's cost as a signed difference: |x| for x < 128, 256 - x above.
+std::uint64_t Cost(BYTE v) { return v < 128 ? v : 256u - v; }
+
 [[gnu::always_inline]] inline __m128i Costs(__m128i v) {
   const __m128i magnitude = _mm_min_epu8(v, _mm_sub_epi8(_mm_setzero_si128(), v));
   return _mm_sad_epu8(magnitude, _mm_setzero_si128());
@@ -54,76 +75,88 @@ std::uint64_t Total(__m128i sums) {
 }
 
 __m128i Load(const BYTE* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-void Store(BYTE* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+
+// One row walked in three parts: the first pixel (no left neighbour), whole
+// 16-byte groups, and the rest.
+struct RowParts {
+  std::size_t lead;
+  std::size_t vectorEnd;
+};
+
+RowParts Split(std::size_t bytes, int unit) {
+  const std::size_t lead = static_cast<std::size_t>(unit) < bytes ? static_cast<std::size_t>(unit) : bytes;
+  return {lead, lead + (bytes - lead) / 16 * 16};
+}
+
+template <PngFilter F>
+void ScalarCosts(const BYTE* row, const BYTE* up, int unit, std::size_t from, std::size_t to, std::uint64_t& cost) {
+  for (std::size_t i = from; i < to; ++i) {
+    const int a = i >= static_cast<std::size_t>(unit) ? row[i - unit] : 0;
+    const int c = i >= static_cast<std::size_t>(unit) ? up[i - unit] : 0;
+    cost += Cost(Filtered<F>(row[i], a, up[i], c));
+  }
+}
+
+template <PngFilter F>
+void Apply(const BYTE* row, const BYTE* up, int unit, const RowParts& parts, std::size_t bytes, BYTE* out) {
+  for (std::size_t i = 0; i < parts.lead; ++i) out[i] = Filtered<F>(row[i], 0, up[i], 0);
+  for (std::size_t i = parts.lead; i < parts.vectorEnd; i += 16) {
+    const __m128i v = Filtered<F>(Load(row + i), Load(row + i - unit), Load(up + i), Load(up + i - unit));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
+  }
+  for (std::size_t i = parts.vectorEnd; i < bytes; ++i) {
+    out[i] = Filtered<F>(row[i], row[i - unit], up[i], up[i - unit]);
+  }
+}
 
 }  // namespace
 
 RowFilter::RowFilter(std::size_t bytes, int unit, bool adaptive, BYTE* scratch)
-    : bytes_(bytes), unit_(unit), adaptive_(adaptive), scratch_(scratch) {}
+    : bytes_(bytes), unit_(unit), adaptive_(adaptive), scratch_(scratch) {
+  std::memset(scratch_, 0, bytes_);
+}
 
+// First the five costs in one pass, then the cheapest filter written out.
 void RowFilter::Filter(const BYTE* row, const BYTE* previous, BYTE* out) const {
   if (!adaptive_) {
     out[0] = kFilterNone;
     std::memcpy(out + 1, row, bytes_);
     return;
   }
-  BYTE* sub = scratch_ + bytes_ * kFilterSub;
-  BYTE* up = scratch_ + bytes_ * kFilterUp;
-  BYTE* avg = scratch_ + bytes_ * kFilterAverage;
-  BYTE* paeth = scratch_ + bytes_ * kFilterPaeth;
-  std::uint64_t cost[kFilterCount] = {};
-
-  // The first pixel has no left neighbour (a = c = 0).
-  const std::size_t lead = static_cast<std::size_t>(unit_) < bytes_ ? static_cast<std::size_t>(unit_) : bytes_;
-  for (std::size_t i = 0; i < lead; ++i) {
-    const int b = previous ? previous[i] : 0;
-    sub[i] = row[i];
-    up[i] = static_cast<BYTE>(row[i] - b);
-    avg[i] = static_cast<BYTE>(row[i] - (b >> 1));
-    paeth[i] = static_cast<BYTE>(row[i] - b);  // Paeth(0, b, 0) is b
+  const BYTE* up = previous ? previous : scratch_;  // the row above the first is zeros
+  const RowParts parts = Split(bytes_, unit_);
+  __m128i sums[kFilterCount] = {};
+  for (std::size_t i = parts.lead; i < parts.vectorEnd; i += 16) {
+    const __m128i x = Load(row + i), a = Load(row + i - unit_), b = Load(up + i), c = Load(up + i - unit_);
+    sums[kFilterNone] = _mm_add_epi64(sums[kFilterNone], Costs(x));
+    sums[kFilterSub] = _mm_add_epi64(sums[kFilterSub], Costs(Filtered<kFilterSub>(x, a, b, c)));
+    sums[kFilterUp] = _mm_add_epi64(sums[kFilterUp], Costs(Filtered<kFilterUp>(x, a, b, c)));
+    sums[kFilterAverage] = _mm_add_epi64(sums[kFilterAverage], Costs(Filtered<kFilterAverage>(x, a, b, c)));
+    sums[kFilterPaeth] = _mm_add_epi64(sums[kFilterPaeth], Costs(Filtered<kFilterPaeth>(x, a, b, c)));
   }
-  std::size_t i = lead;
-  if (previous) {
-    __m128i sums[kFilterCount] = {};
-    for (; i + 16 <= bytes_; i += 16) {
-      const __m128i x = Load(row + i), a = Load(row + i - unit_);
-      const __m128i b = Load(previous + i), c = Load(previous + i - unit_);
-      const __m128i s = _mm_sub_epi8(x, a), u = _mm_sub_epi8(x, b);
-      const __m128i v = _mm_sub_epi8(x, Average(a, b)), p = _mm_sub_epi8(x, PaethBytes(a, b, c));
-      Store(sub + i, s), Store(up + i, u), Store(avg + i, v), Store(paeth + i, p);
-      sums[kFilterNone] = _mm_add_epi64(sums[kFilterNone], Costs(x));
-      sums[kFilterSub] = _mm_add_epi64(sums[kFilterSub], Costs(s));
-      sums[kFilterUp] = _mm_add_epi64(sums[kFilterUp], Costs(u));
-      sums[kFilterAverage] = _mm_add_epi64(sums[kFilterAverage], Costs(v));
-      sums[kFilterPaeth] = _mm_add_epi64(sums[kFilterPaeth], Costs(p));
-    }
-    for (int f = 0; f < kFilterCount; ++f) cost[f] = Total(sums[f]);
-  }
-  const std::size_t vectorEnd = i;
-  for (; i < bytes_; ++i) {
-    const int a = row[i - unit_], b = previous ? previous[i] : 0, c = previous ? previous[i - unit_] : 0;
-    sub[i] = static_cast<BYTE>(row[i] - a);
-    up[i] = static_cast<BYTE>(row[i] - b);
-    avg[i] = static_cast<BYTE>(row[i] - ((a + b) >> 1));
-    paeth[i] = static_cast<BYTE>(row[i] - Paeth(a, b, c));
-  }
-  // Costs of what the vector loop did not count: the lead and the tail.
-  auto addCosts = [&](std::size_t from, std::size_t to) {
-    for (std::size_t j = from; j < to; ++j) {
-      cost[kFilterNone] += Cost(row[j]);
-      cost[kFilterSub] += Cost(sub[j]);
-      cost[kFilterUp] += Cost(up[j]);
-      cost[kFilterAverage] += Cost(avg[j]);
-      cost[kFilterPaeth] += Cost(paeth[j]);
-    }
+  std::uint64_t cost[kFilterCount];
+  for (int f = 0; f < kFilterCount; ++f) cost[f] = Total(sums[f]);
+  auto scalar = [&](std::size_t from, std::size_t to) {
+    ScalarCosts<kFilterNone>(row, up, unit_, from, to, cost[kFilterNone]);
+    ScalarCosts<kFilterSub>(row, up, unit_, from, to, cost[kFilterSub]);
+    ScalarCosts<kFilterUp>(row, up, unit_, from, to, cost[kFilterUp]);
+    ScalarCosts<kFilterAverage>(row, up, unit_, from, to, cost[kFilterAverage]);
+    ScalarCosts<kFilterPaeth>(row, up, unit_, from, to, cost[kFilterPaeth]);
   };
-  addCosts(0, lead);
-  addCosts(vectorEnd, bytes_);
+  scalar(0, parts.lead);
+  scalar(parts.vectorEnd, bytes_);
 
   int best = kFilterNone;
   for (int f = kFilterSub; f < kFilterCount; ++f) {
     if (cost[f] < cost[best]) best = f;
   }
   out[0] = static_cast<BYTE>(best);
-  std::memcpy(out + 1, best == kFilterNone ? row : scratch_ + bytes_ * best, bytes_);
+  BYTE* filtered = out + 1;
+  switch (best) {
+    case kFilterNone: std::memcpy(filtered, row, bytes_); break;
+    case kFilterSub: Apply<kFilterSub>(row, up, unit_, parts, bytes_, filtered); break;
+    case kFilterUp: Apply<kFilterUp>(row, up, unit_, parts, bytes_, filtered); break;
+    case kFilterAverage: Apply<kFilterAverage>(row, up, unit_, parts, bytes_, filtered); break;
+    default: Apply<kFilterPaeth>(row, up, unit_, parts, bytes_, filtered); break;
+  }
 }

@@ -17,8 +17,8 @@ class RowFilter {
   // bytes: length of a row; unit: bytes per pixel (at least 1); adaptive:
   // false writes every row unfiltered (palette and sub-byte images).
   RowFilter(std::size_t bytes, int unit, bool adaptive, BYTE* scratch);
-  // Bytes of scratch memory the constructor needs.
-  static std::size_t ScratchBytes(std::size_t bytes) { return bytes * kFilterCount; }
+  // Bytes of scratch memory the constructor needs (the zeros above the first row).
+  static std::size_t ScratchBytes(std::size_t bytes) { return bytes; }
 
   // Writes the filter type and the filtered row (bytes + 1) to out. previous
   // is the raw row above, or null for the first row.
@@ -28,5 +28,5 @@ class RowFilter {
   std::size_t bytes_;
   int unit_;
   bool adaptive_;
-  BYTE* scratch_;  // one candidate row per filter
+  BYTE* scratch_;  // a row of zeros
 };

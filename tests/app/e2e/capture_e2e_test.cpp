@@ -125,7 +125,8 @@ TEST_F(CaptureEndToEnd, AutoSaveWritesTheScreenWithoutTheDialogAsBmp) {
   Answer(false);
   EXPECT_EQ(tool.Wait(10s), 0);
   ASSERT_EQ(Captures(), std::vector<std::string>{"Screen001.bmp"});
-  EXPECT_EQ(z::test::DifferingPixels(reference, captures + "/Screen001.bmp"), 0);
+  EXPECT_EQ(z::test::DifferingPixels(reference, captures + "/Screen001.bmp"), 0)
+      << "-1: ImageMagick could not read one of the pictures";
   EXPECT_EQ(GetString(kLastFolderValue), z::DevicePath(captures));
   EXPECT_EQ(GetString(kLastFormatValue), u"bmp");
   DWORD auto_save = 0;
@@ -149,7 +150,8 @@ TEST_F(CaptureEndToEnd, AutoSaveWritesPngByDefaultAndNumbersTheNextRun) {
     EXPECT_EQ(tool.Wait(10s), 0);
   }
   ASSERT_EQ(Captures(), (std::vector<std::string>{"Screen001.png", "Screen002.png"}));
-  EXPECT_EQ(z::test::DifferingPixels(reference, captures + "/Screen001.png"), 0);
+  EXPECT_EQ(z::test::DifferingPixels(reference, captures + "/Screen001.png"), 0)
+      << "-1: ImageMagick could not read one of the pictures";
   EXPECT_EQ(GetString(kLastFolderValue), z::DevicePath(captures));
   EXPECT_EQ(GetString(kLastFormatValue), u"png");
   DWORD quality = 0;
@@ -313,6 +315,13 @@ TEST_F(CaptureEndToEnd, ScreenshotsOfBothDialogs) {
   Screen().Key(save_as, "Up");
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(z::test::RunCommand({"import", "-window", save_as, shots + "/save-picture-as-jpeg.png"}), 0);
+  // A tap on the folder bar (42,48 in the 161 x 116 template) opens the chooser.
+  Screen().ClickAt(save_as, 100.0 / 161, 54.0 / 116);
+  const std::string chooser = Screen().WaitForWindow("Choose Folder", 10s);
+  ASSERT_FALSE(chooser.empty());
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(z::test::RunCommand({"import", "-window", chooser, shots + "/choose-folder.png"}), 0);
+  Screen().Key(chooser, "Escape");
   Screen().Key(save_as, "Escape");
   EXPECT_EQ(tool.Wait(10s), 0);
   EXPECT_TRUE(Captures().empty());

@@ -17,7 +17,7 @@ namespace {
 using z::display::PixelBuffer;
 using z::display::PixelLayout;
 using z::test::Dib;
-using z::test::DibSpec;
+using z::test::DibShape;
 
 // A window's backing store of one colour.
 struct Store {
@@ -83,16 +83,16 @@ TEST_F(HeadlessScreen, ScreenCopyEqualsTheCompositedDesktop) {
   EXPECT_EQ(DesktopAt(206, 110), RGB(255, 255, 255));
 
   for (int bits : {24, 32, 16, 8}) {
-    DibSpec spec;
-    spec.width = 240;
-    spec.height = 320;
-    spec.bits = bits;
+    DibShape shape;
+    shape.width = 240;
+    shape.height = 320;
+    shape.bits = bits;
     if (bits == 8) {
-      spec.colors = {{0, 0, 0, 0}, {0, 0, 255, 0}, {0, 255, 0, 0}, {255, 0, 0, 0}, {255, 255, 255, 0},
+      shape.colors = {{0, 0, 0, 0}, {0, 0, 255, 0}, {0, 255, 0, 0}, {255, 0, 0, 0}, {255, 255, 255, 0},
                      {GetBValue(z::display::headless::kDesktopColor), GetGValue(z::display::headless::kDesktopColor),
                       GetRValue(z::display::headless::kDesktopColor), 0}};
     }
-    Dib capture(spec);
+    Dib capture(shape);
     ASSERT_TRUE(BitBlt(capture.dc, 0, 0, 240, 320, screen_, 0, 0, SRCCOPY)) << bits;
     for (int y = 0; y < 320; ++y)
       for (int x = 0; x < 240; ++x) {
@@ -135,11 +135,11 @@ TEST_F(HeadlessScreen, CaptureThroughGetDcOfNoWindow) {
 
 TEST_F(HeadlessScreen, PartialCopiesStretchesAndSinglePixels) {
   ComposeWindows();
-  DibSpec spec;
-  spec.width = 20;
-  spec.height = 20;
-  spec.bits = 24;
-  Dib part(spec);
+  DibShape shape;
+  shape.width = 20;
+  shape.height = 20;
+  shape.bits = 24;
+  Dib part(shape);
   part.Fill(RGB(1, 1, 1));
   // From (25, 20): red above and left of the blue window, blue from (30, 25).
   ASSERT_TRUE(BitBlt(part.dc, 0, 0, 20, 20, screen_, 25, 20, SRCCOPY));

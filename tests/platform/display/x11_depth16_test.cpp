@@ -20,11 +20,11 @@ TEST(X11Depth16, CopyWidensEveryChannel) {
   EXPECT_EQ(GetDeviceCaps(screen, BITSPIXEL), 16);
   for (bool shm : {true, false}) {
     z::display::x11::AllowSharedMemory(shm);
-    z::test::DibSpec spec;
-    spec.width = kWidth;
-    spec.height = kHeight;
-    spec.bits = 24;
-    z::test::Dib dib(spec);
+    z::test::DibShape shape;
+    shape.width = kWidth;
+    shape.height = kHeight;
+    shape.bits = 24;
+    z::test::Dib dib(shape);
     ASSERT_TRUE(BitBlt(dib.dc, 0, 0, kWidth, kHeight, screen, 0, 0, SRCCOPY));
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x)

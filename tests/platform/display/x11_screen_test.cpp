@@ -15,7 +15,7 @@
 namespace {
 
 using z::test::Dib;
-using z::test::DibSpec;
+using z::test::DibShape;
 
 constexpr int kWidth = 640, kHeight = 480;
 
@@ -33,11 +33,11 @@ class X11Screen : public testing::Test {
   }
 
   std::unique_ptr<Dib> Capture(int bits) {
-    DibSpec spec;
-    spec.width = kWidth;
-    spec.height = kHeight;
-    spec.bits = bits;
-    auto dib = std::make_unique<Dib>(spec);
+    DibShape shape;
+    shape.width = kWidth;
+    shape.height = kHeight;
+    shape.bits = bits;
+    auto dib = std::make_unique<Dib>(shape);
     EXPECT_TRUE(BitBlt(dib->dc, 0, 0, kWidth, kHeight, screen_, 0, 0, SRCCOPY));
     return dib;
   }
@@ -67,12 +67,12 @@ TEST_F(X11Screen, CopyEqualsThePaintedPatternByBothRoads) {
 }
 
 TEST_F(X11Screen, PartsOfTheScreenAndOtherFormats) {
-  DibSpec spec;
-  spec.width = 50;
-  spec.height = -40;
-  spec.bits = 16;
-  spec.masks = {0xF800, 0x07E0, 0x001F};
-  Dib part(spec);
+  DibShape shape;
+  shape.width = 50;
+  shape.height = -40;
+  shape.bits = 16;
+  shape.masks = {0xF800, 0x07E0, 0x001F};
+  Dib part(shape);
   ASSERT_TRUE(BitBlt(part.dc, 0, 0, 50, 40, screen_, 100, 60, SRCCOPY));
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 50; ++x) {
@@ -82,7 +82,7 @@ TEST_F(X11Screen, PartsOfTheScreenAndOtherFormats) {
       ASSERT_EQ(GetPixel(part.dc, x, y), RGB(widen5(GetRValue(c)), widen6(GetGValue(c)), widen5(GetBValue(c))));
     }
   // Raster operations other than a copy read the screen first.
-  DibSpec white = spec;
+  DibShape white = shape;
   white.bits = 24;
   white.masks.clear();
   Dib inverted(white);

@@ -10,7 +10,7 @@
 namespace {
 
 using z::test::Dib;
-using z::test::DibSpec;
+using z::test::DibShape;
 
 class BitmapsTest : public testing::Test {
  protected:
@@ -20,11 +20,11 @@ class BitmapsTest : public testing::Test {
 TEST_F(BitmapsTest, EveryDepthHasTheDibStride) {
   for (int bits : {1, 2, 4, 8, 16, 24, 32}) {
     for (int width : {1, 3, 17, 640}) {
-      DibSpec spec;
-      spec.width = width;
-      spec.height = 3;
-      spec.bits = bits;
-      Dib d(spec);
+      DibShape shape;
+      shape.width = width;
+      shape.height = 3;
+      shape.bits = bits;
+      Dib d(shape);
       ASSERT_NE(d.bitmap, nullptr) << bits;
       ASSERT_NE(d.bits, nullptr);
       DIBSECTION ds{};
@@ -73,10 +73,10 @@ TEST_F(BitmapsTest, NegativeHeightIsTopDownAndTheCallersHeaderIsKept) {
 }
 
 TEST_F(BitmapsTest, BitFieldsAndBadHeadersAreRefused) {
-  DibSpec spec;
-  spec.bits = 16;
-  spec.masks = {0xF800, 0x07E0, 0x001F};
-  Dib d(spec);
+  DibShape shape;
+  shape.bits = 16;
+  shape.masks = {0xF800, 0x07E0, 0x001F};
+  Dib d(shape);
   SetPixel(d.dc, 0, 0, RGB(255, 0, 0));
   EXPECT_EQ(static_cast<WORD*>(d.bits)[7 * 8], 0xF800);  // bottom-up: the top row is the last
   EXPECT_EQ(GetPixel(d.dc, 0, 0), RGB(255, 0, 0));
@@ -99,8 +99,8 @@ TEST_F(BitmapsTest, BitFieldsAndBadHeadersAreRefused) {
 }
 
 TEST_F(BitmapsTest, SelectionIsExclusiveAndSelectedBitmapsStay) {
-  DibSpec spec;
-  Dib d(spec);
+  DibShape shape;
+  Dib d(shape);
   HDC other = CreateCompatibleDC(nullptr);
   EXPECT_EQ(SelectObject(other, d.bitmap), nullptr);  // already selected into d.dc
   EXPECT_FALSE(DeleteObject(d.bitmap));
@@ -122,9 +122,9 @@ TEST_F(BitmapsTest, CompatibleBitmapsFollowTheContext) {
   GetObjectW(mono, sizeof bm, &bm);
   EXPECT_EQ(bm.bmBitsPixel, 1);
   EXPECT_EQ(bm.bmBits, nullptr);
-  DibSpec spec;
-  spec.bits = 16;
-  Dib d(spec);
+  DibShape shape;
+  shape.bits = 16;
+  Dib d(shape);
   HBITMAP like = CreateCompatibleBitmap(d.dc, 9, 2);
   DIBSECTION ds{};
   EXPECT_EQ(GetObjectW(like, sizeof ds, &ds), static_cast<int>(sizeof ds));

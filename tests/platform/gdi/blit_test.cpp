@@ -10,7 +10,7 @@
 namespace {
 
 using z::test::Dib;
-using z::test::DibSpec;
+using z::test::DibShape;
 
 constexpr COLORREF kBlack = RGB(0, 0, 0), kWhite = RGB(255, 255, 255), kRed = RGB(255, 0, 0),
                    kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255), kYellow = RGB(255, 255, 0),
@@ -29,11 +29,11 @@ std::vector<RGBQUAD> CubeTable(int bits) {
 
 struct Format {
   const char* name;
-  DibSpec spec;
+  DibShape shape;
 };
 
-DibSpec Spec(int bits, std::vector<RGBQUAD> colors = {}, std::vector<DWORD> masks = {}) {
-  DibSpec s;
+DibShape Shape(int bits, std::vector<RGBQUAD> colors = {}, std::vector<DWORD> masks = {}) {
+  DibShape s;
   s.width = 6;
   s.height = 4;
   s.bits = bits;
@@ -44,21 +44,21 @@ DibSpec Spec(int bits, std::vector<RGBQUAD> colors = {}, std::vector<DWORD> mask
 
 // Sources: magenta must be representable (index 1 of a two-entry table for 1 bit).
 std::vector<Format> Sources() {
-  return {{"1", Spec(1, {{0, 0, 0, 0}, {255, 0, 255, 0}})},
-          {"2", Spec(2, {{0, 0, 0, 0}, {255, 0, 255, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}})},
-          {"4", Spec(4, CubeTable(4))},
-          {"8", Spec(8, CubeTable(8))},
-          {"16-555", Spec(16)},
-          {"16-565", Spec(16, {}, {0xF800, 0x07E0, 0x001F})},
-          {"24", Spec(24)},
-          {"32", Spec(32)},
-          {"32-fields", Spec(32, {}, {0x00FF0000, 0x0000FF00, 0x000000FF})}};
+  return {{"1", Shape(1, {{0, 0, 0, 0}, {255, 0, 255, 0}})},
+          {"2", Shape(2, {{0, 0, 0, 0}, {255, 0, 255, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}})},
+          {"4", Shape(4, CubeTable(4))},
+          {"8", Shape(8, CubeTable(8))},
+          {"16-555", Shape(16)},
+          {"16-565", Shape(16, {}, {0xF800, 0x07E0, 0x001F})},
+          {"24", Shape(24)},
+          {"32", Shape(32)},
+          {"32-fields", Shape(32, {}, {0x00FF0000, 0x0000FF00, 0x000000FF})}};
 }
 
 std::vector<Format> Destinations() {
-  return {{"4", Spec(4, CubeTable(4))},       {"8", Spec(8, CubeTable(8))},
-          {"16-555", Spec(16)},               {"16-565", Spec(16, {}, {0xF800, 0x07E0, 0x001F})},
-          {"24", Spec(24)},                   {"32", Spec(32)}};
+  return {{"4", Shape(4, CubeTable(4))},       {"8", Shape(8, CubeTable(8))},
+          {"16-555", Shape(16)},               {"16-565", Shape(16, {}, {0xF800, 0x07E0, 0x001F})},
+          {"24", Shape(24)},                   {"32", Shape(32)}};
 }
 
 struct RopCase {
@@ -85,7 +85,7 @@ TEST_F(BlitTest, EveryDepthPairAndRasterOperation) {
   for (const Format& from : Sources()) {
     for (const Format& to : Destinations()) {
       for (const RopCase& op : kRops) {
-        Dib src(from.spec), dst(to.spec);
+        Dib src(from.shape), dst(to.shape);
         src.Fill(kMagenta);
         dst.Fill(kCyan);
         HGDIOBJ old = SelectObject(dst.dc, yellow);
@@ -106,11 +106,11 @@ TEST_F(BlitTest, EveryDepthPairAndRasterOperation) {
 
 // One-bit rows at offsets that are not byte aligned: bits are combined in place.
 TEST_F(BlitTest, MonochromeBitsAtUnalignedOffsets) {
-  DibSpec spec;
-  spec.width = 16;
-  spec.height = -1;
-  spec.bits = 1;
-  spec.colors = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+  DibShape shape;
+  shape.width = 16;
+  shape.height = -1;
+  shape.bits = 1;
+  shape.colors = {{0, 0, 0, 0}, {255, 255, 255, 0}};
   struct Case {
     DWORD rop;
     BYTE expected[2];
@@ -126,7 +126,7 @@ TEST_F(BlitTest, MonochromeBitsAtUnalignedOffsets) {
       {NOTSRCCOPY, {0b10101010, 0b01101010}},
   };
   for (const Case& c : cases) {
-    Dib src(spec), dst(spec);
+    Dib src(shape), dst(shape);
     auto* s = static_cast<BYTE*>(src.bits);
     auto* d = static_cast<BYTE*>(dst.bits);
     s[0] = 0b11001100, s[1] = 0b00110011;
@@ -138,11 +138,11 @@ TEST_F(BlitTest, MonochromeBitsAtUnalignedOffsets) {
 }
 
 TEST_F(BlitTest, SourceCopyIsExactBytesAndClipsToBothBitmaps) {
-  DibSpec small;
+  DibShape small;
   small.width = 5;
   small.height = 5;
   small.bits = 24;
-  DibSpec big = small;
+  DibShape big = small;
   big.width = 7;
   big.height = 3;
   Dib src(small), dst(big);
@@ -161,11 +161,11 @@ TEST_F(BlitTest, SourceCopyIsExactBytesAndClipsToBothBitmaps) {
 }
 
 TEST_F(BlitTest, OverlappingCopyWithinOneBitmapScrolls) {
-  DibSpec spec;
-  spec.width = 4;
-  spec.height = 6;
-  spec.bits = 32;
-  Dib dib(spec);
+  DibShape shape;
+  shape.width = 4;
+  shape.height = 6;
+  shape.bits = 32;
+  Dib dib(shape);
   for (int y = 0; y < 6; ++y)
     for (int x = 0; x < 4; ++x) SetPixel(dib.dc, x, y, RGB(y * 10, x * 10, 0));
   ASSERT_TRUE(BitBlt(dib.dc, 0, 2, 4, 4, dib.dc, 0, 0, SRCCOPY));  // down by two rows
@@ -184,11 +184,11 @@ TEST_F(BlitTest, MonochromeBitmapsUseTextAndBackgroundColours) {
   HBITMAP mono = CreateBitmap(2, 1, 1, 1, rows);
   HDC monoDc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(monoDc, mono);
-  DibSpec spec;
-  spec.width = 2;
-  spec.height = 1;
-  spec.bits = 24;
-  Dib colour(spec);
+  DibShape shape;
+  shape.width = 2;
+  shape.height = 1;
+  shape.bits = 24;
+  Dib colour(shape);
   SetTextColor(colour.dc, kRed);
   SetBkColor(colour.dc, kBlue);
   ASSERT_TRUE(BitBlt(colour.dc, 0, 0, 2, 1, monoDc, 0, 0, SRCCOPY));
@@ -207,12 +207,12 @@ TEST_F(BlitTest, MonochromeBitmapsUseTextAndBackgroundColours) {
 }
 
 TEST_F(BlitTest, PatBltUsesTheBrushAndViewportOrigin) {
-  DibSpec spec;
-  spec.width = 4;
-  spec.height = 4;
-  spec.bits = 16;
-  spec.masks = {0xF800, 0x07E0, 0x001F};
-  Dib dib(spec);
+  DibShape shape;
+  shape.width = 4;
+  shape.height = 4;
+  shape.bits = 16;
+  shape.masks = {0xF800, 0x07E0, 0x001F};
+  Dib dib(shape);
   dib.Fill(kBlack);
   HBRUSH red = CreateSolidBrush(kRed);
   HGDIOBJ old = SelectObject(dib.dc, red);
@@ -232,10 +232,10 @@ TEST_F(BlitTest, PatBltUsesTheBrushAndViewportOrigin) {
 }
 
 TEST_F(BlitTest, BadHandlesFail) {
-  DibSpec spec;
-  Dib dib(spec);
+  DibShape shape;
+  Dib dib(shape);
   EXPECT_FALSE(BitBlt(nullptr, 0, 0, 1, 1, dib.dc, 0, 0, SRCCOPY));
-  EXPECT_FALSE(BitBlt(dib.dc, 0, 0, 1, 1, reinterpret_cast<HDC>(&spec), 0, 0, SRCCOPY));
+  EXPECT_FALSE(BitBlt(dib.dc, 0, 0, 1, 1, reinterpret_cast<HDC>(&shape), 0, 0, SRCCOPY));
   EXPECT_EQ(GetPixel(dib.dc, 100, 0), CLR_INVALID);
 }
 

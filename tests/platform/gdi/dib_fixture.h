@@ -8,7 +8,7 @@
 
 namespace z::test {
 
-struct DibSpec {
+struct DibShape {
   int width = 8;
   int height = 8;  // negative: top-down
   int bits = 24;
@@ -18,23 +18,23 @@ struct DibSpec {
 
 class Dib {
  public:
-  explicit Dib(const DibSpec& spec) {
+  explicit Dib(const DibShape& shape) {
     std::vector<BYTE> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
     auto* h = reinterpret_cast<BITMAPINFOHEADER*>(info.data());
     h->biSize = sizeof(BITMAPINFOHEADER);
-    h->biWidth = spec.width;
-    h->biHeight = spec.height;
+    h->biWidth = shape.width;
+    h->biHeight = shape.height;
     h->biPlanes = 1;
-    h->biBitCount = static_cast<WORD>(spec.bits);
+    h->biBitCount = static_cast<WORD>(shape.bits);
     BYTE* after = info.data() + sizeof(BITMAPINFOHEADER);
-    if (!spec.masks.empty()) {
+    if (!shape.masks.empty()) {
       h->biCompression = BI_BITFIELDS;
-      std::memcpy(after, spec.masks.data(), 12);
-    } else if (spec.bits <= 8) {
-      std::vector<RGBQUAD> table = spec.colors;
+      std::memcpy(after, shape.masks.data(), 12);
+    } else if (shape.bits <= 8) {
+      std::vector<RGBQUAD> table = shape.colors;
       if (table.empty()) {
-        for (int i = 0; i < (1 << spec.bits); ++i) {
-          const BYTE v = static_cast<BYTE>(i * 255 / ((1 << spec.bits) - 1));
+        for (int i = 0; i < (1 << shape.bits); ++i) {
+          const BYTE v = static_cast<BYTE>(i * 255 / ((1 << shape.bits) - 1));
           table.push_back({v, v, v, 0});
         }
       }
@@ -44,8 +44,8 @@ class Dib {
     bitmap = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(info.data()), DIB_RGB_COLORS, &bits, nullptr, 0);
     dc = CreateCompatibleDC(nullptr);
     previous = SelectObject(dc, bitmap);
-    width = spec.width;
-    height = spec.height < 0 ? -spec.height : spec.height;
+    width = shape.width;
+    height = shape.height < 0 ? -shape.height : shape.height;
   }
   ~Dib() {
     SelectObject(dc, previous);

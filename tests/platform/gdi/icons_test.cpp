@@ -12,7 +12,7 @@
 namespace {
 
 using z::test::Dib;
-using z::test::DibSpec;
+using z::test::DibShape;
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
@@ -102,11 +102,11 @@ class IconsTest : public testing::Test {
 
   // Draws the icon at (2, 2) on white and returns the colours in its left and right halves.
   std::pair<COLORREF, COLORREF> Draw(HICON icon, int size) {
-    DibSpec spec;
-    spec.width = 80;
-    spec.height = 80;
-    spec.bits = 24;
-    Dib d(spec);
+    DibShape shape;
+    shape.width = 80;
+    shape.height = 80;
+    shape.bits = 24;
+    Dib d(shape);
     d.Fill(kWhite);
     EXPECT_TRUE(DrawIconEx(d.dc, 2, 2, icon, 0, 0, 0, nullptr, DI_NORMAL));
     EXPECT_EQ(GetPixel(d.dc, 2 + size, 2 + size / 2), kWhite);  // nothing past its size
@@ -144,11 +144,11 @@ TEST_F(IconsTest, TheNearestImageOfTheGroupIsTaken) {
 
 TEST_F(IconsTest, TheMaskIsAppliedWithTheImage) {
   HICON small = static_cast<HICON>(LoadImageW(module_, MAKEINTRESOURCEW(101), IMAGE_ICON, 16, 16, 0));
-  DibSpec spec;
-  spec.width = 20;
-  spec.height = 20;
-  spec.bits = 8;
-  Dib d(spec);  // grey ramp
+  DibShape shape;
+  shape.width = 20;
+  shape.height = 20;
+  shape.bits = 8;
+  Dib d(shape);  // grey ramp
   d.Fill(RGB(128, 128, 128));
   ASSERT_TRUE(DrawIconEx(d.dc, 0, 0, small, 16, 16, 0, nullptr, DI_NORMAL));
   EXPECT_EQ(GetPixel(d.dc, 1, 1), RGB(128, 128, 128));  // mask 1, colour black: kept

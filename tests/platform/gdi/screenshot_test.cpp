@@ -14,7 +14,7 @@
 namespace {
 
 using z::test::Dib;
-using z::test::DibSpec;
+using z::test::DibShape;
 
 HFONT Font(LONG height, LONG weight) {
   LOGFONTW lf{};
@@ -110,12 +110,12 @@ void WriteBmp(const std::string& path, const Dib& dib) {
 
 TEST(Screenshot, DialogLikeDrawingBecomesAPng) {
   z::display::ForceHeadless();
-  DibSpec spec;
-  spec.width = 240;
-  spec.height = 160;
-  spec.bits = 24;
-  Dib dib(spec);
-  DrawDialog(dib.dc, spec.width, spec.height);
+  DibShape shape;
+  shape.width = 240;
+  shape.height = 160;
+  shape.bits = 24;
+  Dib dib(shape);
+  DrawDialog(dib.dc, shape.width, shape.height);
   // The title is dark blue, the buttons grey, the separator black.
   EXPECT_EQ(GetPixel(dib.dc, 100, 24), RGB(0, 0, 0));
   EXPECT_EQ(GetPixel(dib.dc, 50, 135), GetSysColor(COLOR_BTNFACE));

@@ -7,10 +7,10 @@
 namespace {
 
 using z::test::Dib;
-using z::test::DibSpec;
+using z::test::DibShape;
 
-DibSpec Spec(int bits, int w = 12, int h = 10) {
-  DibSpec s;
+DibShape Spec(int bits, int w = 12, int h = 10) {
+  DibShape s;
   s.width = w;
   s.height = h;
   s.bits = bits;

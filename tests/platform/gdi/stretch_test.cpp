@@ -14,12 +14,12 @@
 namespace {
 
 using z::test::Dib;
-using z::test::DibSpec;
+using z::test::DibShape;
 
 COLORREF Pattern(int x, int y) { return RGB((x * 37 + y * 11) & 0xFF, (x * 5 + y * 71) & 0xFF, (x ^ y) * 3 & 0xFF); }
 
-DibSpec Spec24(int w, int h) {
-  DibSpec s;
+DibShape Spec24(int w, int h) {
+  DibShape s;
   s.width = w;
   s.height = h;
   s.bits = 24;
@@ -70,7 +70,7 @@ TEST_F(StretchTest, NegativeSizesMirrorAndClippingKeepsTheMapping) {
 }
 
 TEST_F(StretchTest, ConvertsDepthsAndAppliesRasterOperations) {
-  DibSpec mono;
+  DibShape mono;
   mono.width = 2;
   mono.height = 2;
   mono.bits = 1;
@@ -89,7 +89,7 @@ TEST_F(StretchTest, ConvertsDepthsAndAppliesRasterOperations) {
 // The same halving as Pillow's NEAREST resize, byte for byte.
 TEST_F(StretchTest, HalvingMatchesPillow) {
   const int w = 64, h = 40;
-  DibSpec top = Spec24(w, -h), half = Spec24(w / 2, -(h / 2));
+  DibShape top = Spec24(w, -h), half = Spec24(w / 2, -(h / 2));
   Dib in(top), out(half);
   Paint(in);
   ASSERT_TRUE(StretchBlt(out.dc, 0, 0, w / 2, h / 2, in.dc, 0, 0, w, h, SRCCOPY));

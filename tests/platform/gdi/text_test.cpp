@@ -13,7 +13,7 @@
 namespace {
 
 using z::test::Dib;
-using z::test::DibSpec;
+using z::test::DibShape;
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
@@ -26,8 +26,8 @@ HFONT MakeFont(LONG height, LONG weight = FW_NORMAL, BYTE quality = DEFAULT_QUAL
   return CreateFontIndirectW(&lf);
 }
 
-DibSpec Canvas(int w = 320, int h = 200) {
-  DibSpec s;
+DibShape Canvas(int w = 320, int h = 200) {
+  DibShape s;
   s.width = w;
   s.height = h;
   s.bits = 24;

@@ -94,7 +94,7 @@ TEST(Find, ListsTheWindowsMountAtTheRoot) {
 TEST(PathMatchSpec, MatchesSpecLists) {
   const struct {
     const char16_t* name;
-    const char16_t* spec;
+    const char16_t* patterns;
     bool match;
   } cases[] = {
       {u"photo.BMP", u"*.2bp;*.bmp", true}, {u"photo.2bp", u"*.2bp; *.bmp", true},
@@ -104,7 +104,7 @@ TEST(PathMatchSpec, MatchesSpecLists) {
       {u"x", u"", false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(PathMatchSpecW(c.name, c.spec) != FALSE, c.match) << z::Utf8FromWide(c.name);
+    EXPECT_EQ(PathMatchSpecW(c.name, c.patterns) != FALSE, c.match) << z::Utf8FromWide(c.name);
   }
 }
 
