@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <cstdlib>
 #include <thread>
 #include <utility>
 
@@ -110,7 +109,7 @@ DWORD RunBand(LPVOID band) {
 // any whose thread cannot be started).
 void RunBands(Band* bands, int count) {
   HANDLE threads[kMostBands] = {};
-  for (int i = 1; i < count; ++i) threads[i] = getenv("XSEQ") ? nullptr : CreateThread(nullptr, 0, RunBand, &bands[i], 0, nullptr);
+  for (int i = 1; i < count; ++i) threads[i] = CreateThread(nullptr, 0, RunBand, &bands[i], 0, nullptr);
   CompressBand(&bands[0]);
   for (int i = 1; i < count; ++i) {
     if (threads[i]) {
@@ -125,7 +124,6 @@ void RunBands(Band* bands, int count) {
 int BandCount(const PngRows& rows, std::size_t filteredSize, int threads) {
   if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   const std::size_t worth = std::max<std::size_t>(1, filteredSize / kLeastBandBytes);
-  if (getenv("XSEQ")) return static_cast<int>(std::max<std::size_t>(1, filteredSize / (atoi(getenv("XSEQ")) * 1024)));
   return static_cast<int>(std::min<std::size_t>({static_cast<std::size_t>(threads), worth,
                                                  static_cast<std::size_t>(rows.Height()), kMostBands}));
 }

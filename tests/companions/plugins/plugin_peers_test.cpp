@@ -157,6 +157,36 @@ TEST_P(CodecModuleRoundTrip, JpegStaysCloseAndPillowDecodesItAsWeDo) {
   EXPECT_LT(MeanDifference(ours, PictureOf(image->bits)), depth <= 8 ? 40.0 : 4.0);
 }
 
+using CodecModuleWriting = PluginTest;
+
+// Rows of every length around the filters' 16-byte groups, one row or a few.
+TEST_F(CodecModuleWriting, PngRowsOfEveryShapeRoundTrip) {
+  for (int depth : {1, 4, 8, 24}) {
+    for (int width : {1, 2, 5, 6, 11, 16, 17, 22}) {
+      for (int height : {1, 3}) {
+        SCOPED_TRACE(testing::Message() << depth << " bits " << width << "x" << height);
+        std::unique_ptr<Image> image = PatternImage(width, height, depth);
+        ImgError saved = IMGERR_INTERNAL;
+        const Bytes file = EncodeBytes(u"x.png", image->bits, 0, &saved);
+        ASSERT_EQ(saved, IMGERR_OK);
+        OwnedBits back;
+        ImgLoadOptions o = OptionsWith(IMGOPT_TRUE_COLOR);
+        ASSERT_EQ(DecodeBytes(u"x.png", file, &back.bits, &o), IMGERR_OK);
+        EXPECT_EQ(MaxDifference(PictureOf(back.bits), PictureOf(image->bits)), 0);
+      }
+    }
+  }
+}
+
+// A picture large enough to be compressed in several bands on several
+// threads: the joined stream decodes in Pillow to the same pixels.
+TEST_F(CodecModuleWriting, PngBandsJoinIntoOneStream) {
+  std::unique_ptr<Image> image = PatternImage(1280, 720, 24);
+  const std::string path = dir_ + "/bands.png";
+  ASSERT_EQ(SaveImage(*image, path), IMGERR_OK);
+  EXPECT_EQ(MaxDifference(PillowDecode(path), PictureOf(image->bits)), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryDepth, CodecModuleRoundTrip, testing::Values(1, 2, 4, 8, 16, 24, 32));
 
 }  // namespace
