@@ -3,8 +3,10 @@
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <cstdlib>
 #include <thread>
 #include <utility>
 
@@ -20,6 +22,8 @@ namespace {
 // Below this much filtered data a band is not worth a thread.
 constexpr std::size_t kLeastBandBytes = 256 * 1024;
 constexpr int kMostBands = 64;
+// Several bands per thread keep every thread busy to the end.
+constexpr std::size_t kBandsPerThread = 4;
 // The bytes a sync flush may add: a byte for the block header, LEN, NLEN.
 constexpr std::size_t kSyncFlushBytes = 5;
 constexpr std::uint32_t kAdlerBase = 65521;
@@ -100,31 +104,44 @@ void CompressBand(Band* band) {
   libdeflate_free_compressor(compressor);
 }
 
-DWORD RunBand(LPVOID band) {
-  CompressBand(static_cast<Band*>(band));
+// Threads take the next band until none is left, so that bands of unequal
+// cost even out; the calling thread works too, and does everything when no
+// thread can be started.
+struct BandQueue {
+  Band* bands;
+  int count;
+  std::atomic<int> next{0};
+};
+
+DWORD WorkOnBands(LPVOID queue) {
+  auto* q = static_cast<BandQueue*>(queue);
+  for (int i = q->next++; i < q->count; i = q->next++) CompressBand(&q->bands[i]);
   return 0;
 }
 
-// Bands run on threads of their own, the first on the calling thread (as does
-// any whose thread cannot be started).
-void RunBands(Band* bands, int count) {
-  HANDLE threads[kMostBands] = {};
-  for (int i = 1; i < count; ++i) threads[i] = CreateThread(nullptr, 0, RunBand, &bands[i], 0, nullptr);
-  CompressBand(&bands[0]);
-  for (int i = 1; i < count; ++i) {
-    if (threads[i]) {
-      WaitForSingleObject(threads[i], INFINITE);
-      CloseHandle(threads[i]);
-    } else {
-      CompressBand(&bands[i]);
-    }
+void RunBands(Band* bands, int count, int threads) {
+  BandQueue queue{bands, count};
+  HANDLE helpers[kMostBands] = {};
+  const int started = std::min(threads, count) - 1;
+  for (int i = 0; i < started; ++i) helpers[i] = CreateThread(nullptr, 0, WorkOnBands, &queue, 0, nullptr);
+  WorkOnBands(&queue);
+  for (int i = 0; i < started; ++i) {
+    if (!helpers[i]) continue;
+    WaitForSingleObject(helpers[i], INFINITE);
+    CloseHandle(helpers[i]);
   }
 }
 
+int ThreadCount(int threads) {
+  if (threads > 0) return std::min(threads, kMostBands);
+  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(kMostBands)));
+}
+
 int BandCount(const PngRows& rows, std::size_t filteredSize, int threads) {
-  if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  if (getenv("XSEQ")) return static_cast<int>(std::max<std::size_t>(1, filteredSize / (atoi(getenv("XSEQ")) * 1024)));
+  if (threads == 1) return 1;
   const std::size_t worth = std::max<std::size_t>(1, filteredSize / kLeastBandBytes);
-  return static_cast<int>(std::min<std::size_t>({static_cast<std::size_t>(threads), worth,
+  return static_cast<int>(std::min<std::size_t>({static_cast<std::size_t>(threads) * kBandsPerThread, worth,
                                                  static_cast<std::size_t>(rows.Height()), kMostBands}));
 }
 
@@ -171,6 +188,7 @@ bool CompressPngRows(const PngRows& rows, int threads, int level, ZlibData* out)
   Buffer filtered(filteredSize);
   if (!filtered.get()) return false;
 
+  threads = ThreadCount(threads);
   const int count = BandCount(rows, filteredSize, threads);
   Band bands[kMostBands];
   const int perBand = (rows.Height() + count - 1) / count;
@@ -180,7 +198,7 @@ bool CompressPngRows(const PngRows& rows, int threads, int level, ZlibData* out)
     bands[used] = Band{&rows, first, end, level, end == rows.Height(), filtered.get() + lineBytes * first,
                        lineBytes * static_cast<std::size_t>(end - first)};
   }
-  RunBands(bands, used);
+  RunBands(bands, used, threads);
   const bool ok = Join(bands, used, out);
   for (int i = 0; i < used; ++i) GetMemAlloc()->Free(bands[i].packed);
   return ok;

@@ -1,5 +1,5 @@
 // The image data of a PNG file: filtered rows as one zlib stream. The rows
-// are cut into bands that are filtered and compressed on separate threads;
+// are cut into bands (a few per thread) that threads filter and compress;
 // each band but the last ends with an empty stored block (a sync flush), so
 // the bands' deflate data join into one stream, whose Adler-32 is combined
 // from the bands'.
@@ -14,7 +14,7 @@ struct ZlibData {
   std::size_t size;
 };
 
-// threads: at most this many bands (0: one per processor); level: libdeflate's.
+// threads: how many work at once (0: one per processor); level: libdeflate's.
 bool CompressPngRows(const PngRows& rows, int threads, int level, ZlibData* out);
 
 // Adler-32 of two pieces joined, from each piece's and the second's length.
