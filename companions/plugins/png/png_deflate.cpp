@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
-#include <cstdlib>
 #include <thread>
 #include <utility>
 
@@ -138,7 +137,6 @@ int ThreadCount(int threads) {
 }
 
 int BandCount(const PngRows& rows, std::size_t filteredSize, int threads) {
-  if (getenv("XSEQ")) return static_cast<int>(std::max<std::size_t>(1, filteredSize / (atoi(getenv("XSEQ")) * 1024)));
   if (threads == 1) return 1;
   const std::size_t worth = std::max<std::size_t>(1, filteredSize / kLeastBandBytes);
   return static_cast<int>(std::min<std::size_t>({static_cast<std::size_t>(threads) * kBandsPerThread, worth,
