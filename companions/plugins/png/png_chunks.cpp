@@ -21,7 +21,9 @@ bool PngChunkWriter::Chunk(const char* type, const BYTE* data, std::size_t size)
   PutBe32(head, static_cast<std::uint32_t>(size));
   std::memcpy(head + 4, type, 4);
   std::uint32_t crc = libdeflate_crc32(0, head + 4, 4);
-  crc = libdeflate_crc32(crc, data, size);
+  // libdeflate answers a null buffer with the initial value, which would drop
+  // the type's CRC from empty chunks such as IEND.
+  if (size) crc = libdeflate_crc32(crc, data, size);
   BYTE tail[4];
   PutBe32(tail, crc);
   return WriteAll(stream_, head, sizeof head) && WriteAll(stream_, data, size) && WriteAll(stream_, tail, sizeof tail);

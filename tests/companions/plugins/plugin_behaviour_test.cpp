@@ -91,6 +91,36 @@ TEST_F(CodecModules, ShortWritesGiveWriteFailed) {
   }
 }
 
+// Strict readers (ImageMagick, pngcheck) check every chunk's CRC, the empty
+// IEND included; compare against a bitwise CRC-32 of our own.
+std::uint32_t ReferenceCrc(const BYTE* data, std::size_t size) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < size; ++i) {
+    crc ^= data[i];
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+std::uint32_t Be32(const BYTE* p) { return (std::uint32_t{p[0]} << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
+
+TEST_F(CodecModules, EveryPngChunkCarriesItsCrc) {
+  std::unique_ptr<Image> image = PatternImage(64, 48, 24);
+  const Bytes file = EncodeBytes(u"x.png", image->bits, 90);
+  ASSERT_GT(file.size(), 8u);
+  std::vector<std::string> types;
+  for (std::size_t at = 8; at + 12 <= file.size();) {
+    const std::uint32_t length = Be32(&file[at]);
+    ASSERT_LE(at + 12 + length, file.size());
+    types.emplace_back(reinterpret_cast<const char*>(&file[at + 4]), 4);
+    EXPECT_EQ(Be32(&file[at + 8 + length]), ReferenceCrc(&file[at + 4], length + 4)) << types.back();
+    at += 12 + length;
+  }
+  ASSERT_FALSE(types.empty());
+  EXPECT_EQ(types.front(), "IHDR");
+  EXPECT_EQ(types.back(), "IEND");
+}
+
 // Damage in the header or the data, and files cut anywhere, give image error
 // codes and leave no pixels behind; never a crash.
 TEST_F(CodecModules, DamagedAndTruncatedFilesGiveErrorCodes) {
