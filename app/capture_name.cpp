@@ -7,7 +7,7 @@
 #include "app/file_facts.h"
 #include "platform/kernel/kernel.h"
 #include "shell/regkey.h"
-#include "shell/special_folders.h"
+#include "shell/known_folders.h"
 
 int CaptureCounter = 0;
 

@@ -4,7 +4,7 @@
 
 #include "platform/kernel/kernel.h"
 #include "platform/shell/storage_cards.h"
-#include "shell/special_folders.h"
+#include "shell/known_folders.h"
 
 namespace {
 constexpr int kCardPathChars = 64;

@@ -2,7 +2,7 @@
 
 #include "imaging/core/base/dyn_array.h"
 #include "platform/kernel/kernel.h"
-#include "shell/special_folders.h"
+#include "shell/known_folders.h"
 #include "shell/storage_cards.h"
 
 namespace {

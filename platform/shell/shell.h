@@ -7,5 +7,5 @@
 #include "platform/shell/shell_dialog.h"
 #include "platform/shell/shell_execute.h"
 #include "platform/shell/sip.h"
-#include "platform/shell/special_folders.h"
+#include "platform/shell/shell_folders.h"
 #include "platform/shell/storage_cards.h"

@@ -9,7 +9,7 @@ namespace {
 using z::test::Dib;
 using z::test::DibShape;
 
-DibShape Spec(int bits, int w = 12, int h = 10) {
+DibShape Shape(int bits, int w = 12, int h = 10) {
   DibShape s;
   s.width = w;
   s.height = h;
@@ -33,7 +33,7 @@ class ShapesTest : public testing::Test {
 TEST_F(ShapesTest, FocusRectDrawnTwiceRestoresEveryDepth) {
   const RECT rects[] = {{1, 1, 11, 9}, {0, 0, 12, 10}, {3, 4, 4, 9}, {2, 5, 10, 6}, {-3, -3, 5, 5}, {6, 6, 6, 9}};
   for (int bits : {1, 4, 8, 16, 24, 32}) {
-    Dib d(Spec(bits));
+    Dib d(Shape(bits));
     PaintPattern(d);
     const std::vector<BYTE> before = d.Bytes();
     for (const RECT& r : rects) {
@@ -48,7 +48,7 @@ TEST_F(ShapesTest, FocusRectDrawnTwiceRestoresEveryDepth) {
 }
 
 TEST_F(ShapesTest, FocusRectIsDottedOnTheOutlineOnly) {
-  Dib d(Spec(24));
+  Dib d(Shape(24));
   d.Fill(RGB(0, 0, 0));
   const RECT r{2, 2, 8, 6};
   DrawFocusRect(d.dc, &r);
@@ -61,7 +61,7 @@ TEST_F(ShapesTest, FocusRectIsDottedOnTheOutlineOnly) {
 }
 
 TEST_F(ShapesTest, RectangleWithPenAndBrushAndInvertingMixMode) {
-  Dib d(Spec(24));
+  Dib d(Shape(24));
   d.Fill(RGB(255, 255, 255));
   HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
   HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
@@ -100,7 +100,7 @@ TEST_F(ShapesTest, MixModesOnLines) {
                         {R2_NOP, RGB(255, 0, 255)},     {R2_BLACK, RGB(0, 0, 0)},    {R2_WHITE, RGB(255, 255, 255)},
                         {R2_MASKPEN, RGB(0, 0, 0)},     {R2_MERGEPEN, RGB(255, 255, 255)}};
   for (const Case& c : cases) {
-    Dib d(Spec(32));
+    Dib d(Shape(32));
     d.Fill(RGB(255, 0, 255));
     HPEN green = CreatePen(PS_SOLID, 1, RGB(0, 255, 0));
     HGDIOBJ old = SelectObject(d.dc, green);
@@ -116,7 +116,7 @@ TEST_F(ShapesTest, MixModesOnLines) {
 }
 
 TEST_F(ShapesTest, DiagonalLineAndCurrentPosition) {
-  Dib d(Spec(8));
+  Dib d(Shape(8));
   d.Fill(RGB(29, 13, 7));  // entry 1; the black pen draws entry 0
   POINT previous{};
   MoveToEx(d.dc, 0, 0, nullptr);
@@ -130,7 +130,7 @@ TEST_F(ShapesTest, DiagonalLineAndCurrentPosition) {
 }
 
 TEST_F(ShapesTest, FillRectTakesSystemColourIndicesAndClips) {
-  Dib d(Spec(24));
+  Dib d(Shape(24));
   d.Fill(RGB(0, 0, 0));
   const RECT all{-5, -5, 50, 50};
   ASSERT_TRUE(FillRect(d.dc, &all, reinterpret_cast<HBRUSH>(static_cast<UINT_PTR>(COLOR_WINDOWFRAME + 1 + 0))));
@@ -161,7 +161,7 @@ TEST_F(ShapesTest, SystemColoursAndBrushes) {
 }
 
 TEST_F(ShapesTest, SaveAndRestoreState) {
-  Dib d(Spec(24));
+  Dib d(Shape(24));
   const int level = SaveDC(d.dc);
   SetTextColor(d.dc, RGB(1, 2, 3));
   SetROP2(d.dc, R2_XORPEN);

@@ -8,7 +8,7 @@
 #include "platform/kernel/kernel.h"
 #include "platform/shell/storage_cards.h"
 #include "shell/network_root.h"
-#include "shell/special_folders.h"
+#include "shell/known_folders.h"
 #include "shell/storage_cards.h"
 #include "shell/volume_control.h"
 #include "tests/support/test_support.h"

@@ -1,7 +1,7 @@
-#include "shell/special_folders.h"
+#include "shell/known_folders.h"
 
 #include "platform/kernel/kernel.h"
-#include "platform/shell/special_folders.h"
+#include "platform/shell/shell_folders.h"
 
 namespace {
 struct Fallback {
