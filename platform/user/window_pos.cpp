@@ -147,7 +147,11 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
 
 BOOL BringWindowToTop(HWND hwnd) { return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
 
-BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
+namespace {
+
+// Windows have no non-client area here, so a window's rectangle is its client
+// area: in screen coordinates, or from (0, 0) for the client rectangle.
+BOOL ReadArea(HWND hwnd, LPRECT rect, bool onScreen) {
   if (!rect) return FALSE;
   Guard hold(Lock());
   if (hwnd == DesktopHandle()) {
@@ -156,23 +160,16 @@ BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
   }
   Window* w = FindOrFail(hwnd);
   if (!w) return FALSE;
-  const POINT origin = ClientOrigin(w);
+  const POINT origin = onScreen ? ClientOrigin(w) : POINT{0, 0};
   *rect = RECT{origin.x, origin.y, origin.x + w->Width(), origin.y + w->Height()};
   return TRUE;
 }
 
-BOOL GetClientRect(HWND hwnd, LPRECT rect) {
-  if (!rect) return FALSE;
-  Guard hold(Lock());
-  if (hwnd == DesktopHandle()) {
-    *rect = ScreenRect();
-    return TRUE;
-  }
-  Window* w = FindOrFail(hwnd);
-  if (!w) return FALSE;
-  *rect = RECT{0, 0, w->Width(), w->Height()};
-  return TRUE;
-}
+}  // namespace
+
+BOOL GetWindowRect(HWND hwnd, LPRECT rect) { return ReadArea(hwnd, rect, true); }
+
+BOOL GetClientRect(HWND hwnd, LPRECT rect) { return ReadArea(hwnd, rect, false); }
 
 BOOL ClientToScreen(HWND hwnd, LPPOINT point) {
   if (!point) return FALSE;

@@ -2,9 +2,6 @@
 // works them; also leaves a picture of the dialog in screenshots/.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <chrono>
 #include <functional>
 #include <string>
@@ -17,8 +14,6 @@
 #include "tests/platform/user/controls/sample_dialog.h"
 #include "tests/platform/user/controls/screen_picture.h"
 #include "tests/support/test_support.h"
-
-extern char** environ;
 
 namespace {
 
@@ -82,14 +77,7 @@ class OnScreen : public ::testing::Test {
   static int Xdo(const std::vector<std::string>& args) {
     std::vector<std::string> words{"xdotool"};
     words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return z::test::RunCommand(words);
   }
   static void ClickAt(POINT p) {
     ASSERT_EQ(Xdo({"mousemove", std::to_string(p.x), std::to_string(p.y), "click", "1"}), 0);
