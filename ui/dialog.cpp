@@ -2,12 +2,12 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel.h"
-#include "platform/shell/sip.h"
+#include "platform/desktop/input_panel.h"
 #include "platform/user/controls/controls.h"
 #include "ui/app_instance.h"
 #include "ui/dialog_font.h"
 #include "ui/help.h"
-#include "ui/sip.h"
+#include "ui/input_panel_fit.h"
 
 namespace {
 int live_dialogs = 0;

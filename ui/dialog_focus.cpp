@@ -1,7 +1,7 @@
 #include "platform/kernel/kernel.h"
 #include "platform/user/controls/controls.h"
 #include "ui/dialog.h"
-#include "ui/sip.h"
+#include "ui/input_panel_fit.h"
 
 namespace {
 constexpr int kClassNameChars = 11;

@@ -1,10 +1,10 @@
 #include "ui/wnd.h"
 
 #include "platform/gdi/gdi.h"
-#include "platform/shell/menu_bar.h"
-#include "platform/shell/sip.h"
+#include "platform/desktop/menu_bar.h"
+#include "platform/desktop/input_panel.h"
 #include "ui/app_instance.h"
-#include "ui/sip.h"
+#include "ui/input_panel_fit.h"
 
 namespace {
 // Receives OnNotify's result while a notification is routed; all windows
