@@ -3,7 +3,7 @@
 #include "app/capture_dialog.h"
 #include "app/capture_name.h"
 #include "app/capture_settings.h"
-#include "app/messages.h"
+#include "app/message_texts.h"
 #include "app/open_with_shell.h"
 #include "app/pump.h"
 #include "app/save_capture.h"

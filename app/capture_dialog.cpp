@@ -18,7 +18,7 @@ constexpr DWORD kAfterLaterWaitMs = 10000;
 CaptureDialog::CaptureDialog(HWND parent, HINSTANCE instance) : Dialog(IDD_CAPTURE, parent, instance) {}
 
 CaptureDialog::~CaptureDialog() {
-  if (class_atom_) UnregisterClassW(kCaptureClass, instance_);
+  if (classAtom_) UnregisterClassW(kCaptureClass, instance_);
 }
 
 // The object belongs to WinMain, which destroys it.
@@ -35,11 +35,11 @@ void CaptureDialog::RegisterCaptureClass() {
   wc.hIcon = LoadIconW(instance_, MAKEINTRESOURCEW(IDI_APP));
   wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   wc.lpszClassName = kCaptureClass;
-  class_atom_ = RegisterClassW(&wc);
+  classAtom_ = RegisterClassW(&wc);
 }
 
 int CaptureDialog::RunModeless() {
-  if (!class_atom_) RegisterCaptureClass();
+  if (!classAtom_) RegisterCaptureClass();
   if (!Create()) return 0;
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {

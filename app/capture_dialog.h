@@ -44,6 +44,6 @@ class CaptureDialog : public Dialog {
   void RegisterCaptureClass();
   void OnClose();
 
-  ATOM class_atom_ = 0;
+  ATOM classAtom_ = 0;
   int result_ = kClosed;
 };

@@ -1,6 +1,6 @@
 #include "app/open_with_shell.h"
 
-#include "platform/shell/shell_execute.h"
+#include "platform/desktop/shell_execute.h"
 #include "platform/user/user.h"
 
 void OpenWithShell(LPCWSTR path, HWND window, bool with_a) {

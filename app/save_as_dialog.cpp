@@ -1,6 +1,6 @@
 #include "app/save_as_dialog.h"
 
-#include "app/messages.h"
+#include "app/message_texts.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
 

@@ -3,7 +3,7 @@
 #include "app/capture_dialog.h"
 #include "app/capture_settings.h"
 #include "app/file_shell.h"
-#include "app/messages.h"
+#include "app/message_texts.h"
 #include "app/pump.h"
 #include "app/save_as_dialog.h"
 #include "imaging/core/img_error_text.h"

@@ -37,7 +37,7 @@ INT FileStream::Write(const void* source, INT count) {
   if (count <= 0) return 0;
   DWORD done = 0;
   if (!WriteFile(handle_, source, static_cast<DWORD>(count), &done, nullptr)) return 0;
-  written_end_ = std::max(written_end_, Tell());
+  writtenEnd_ = std::max(writtenEnd_, Tell());
   return static_cast<INT>(done);
 }
 
@@ -58,7 +58,7 @@ bool FileStream::CutAtPosition() {
   const INT position = Tell();
   if (position < 0) return false;
   // A codec that moved back to mend a header leaves the position short of its data.
-  const INT end = std::max(position, written_end_);
+  const INT end = std::max(position, writtenEnd_);
   if (end != position && SetFilePointer(handle_, end, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) return false;
   return SetEndOfFile(handle_);
 }

@@ -27,7 +27,7 @@ class FileStream final : public ImgStream {
  private:
   HANDLE handle_;
   BOOL owns_;
-  INT written_end_ = 0;  // the furthest position a write reached
+  INT writtenEnd_ = 0;  // the furthest position a write reached
 };
 
 // A file stream over path, or for a path beginning with "http://" the

@@ -24,7 +24,7 @@ INT WrapOwned(ImgStream** out, ImgStream* inner, UINT block, UINT cache) {
 }  // namespace
 
 ReadAheadStream::ReadAheadStream(ImgStream* inner, bool owns_inner, UINT block, UINT cache)
-    : inner_(inner), owns_inner_(owns_inner), block_(block) {
+    : inner_(inner), ownsInner_(owns_inner), block_(block) {
   if (block == 0) return;
   capacity_ = CapacityFor(block, cache);
   // The runtime heap: this buffer holds file bytes, not pixels.
@@ -34,7 +34,7 @@ ReadAheadStream::ReadAheadStream(ImgStream* inner, bool owns_inner, UINT block, 
 
 ReadAheadStream::~ReadAheadStream() {
   std::free(buffer_);
-  if (owns_inner_ && inner_ != nullptr) inner_->Destroy();
+  if (ownsInner_ && inner_ != nullptr) inner_->Destroy();
 }
 
 BOOL ReadAheadStream::IsOpen() { return inner_ != nullptr && buffer_ != nullptr && inner_->IsOpen(); }
@@ -43,7 +43,7 @@ INT ReadAheadStream::Fill() {
   INT want = static_cast<INT>(std::min(capacity_ - static_cast<UINT>(valid_), block_));
   INT got = want > 0 ? inner_->Read(buffer_ + valid_, want) : 0;
   if (got <= 0) {
-    if (want > 0) at_end_ = 1;
+    if (want > 0) atEnd_ = 1;
     return 0;
   }
   valid_ += got;
@@ -52,7 +52,7 @@ INT ReadAheadStream::Fill() {
 
 INT ReadAheadStream::ReadDirect(BYTE** data, INT* count, void*) {
   RestartWindowWhenFull();
-  INT offset = position_ - window_start_;
+  INT offset = position_ - windowStart_;
   INT avail = valid_ - offset;
   INT wanted = *count;
   if (wanted <= 0) wanted = avail > 0 ? avail : static_cast<INT>(capacity_);
@@ -76,8 +76,8 @@ INT ReadAheadStream::ReadDirect(BYTE** data, INT* count, void*) {
 // The window slides on once the position has passed the buffer's end (the
 // inner stream then stands exactly there).
 void ReadAheadStream::RestartWindowWhenFull() {
-  if (static_cast<UINT>(position_ - window_start_) < capacity_) return;
-  window_start_ = position_;
+  if (static_cast<UINT>(position_ - windowStart_) < capacity_) return;
+  windowStart_ = position_;
   valid_ = 0;
 }
 
@@ -97,10 +97,10 @@ INT ReadAheadStream::Read(void* destination, INT count) {
 INT ReadAheadStream::Seek(INT offset, INT origin) {
   if (origin == kSeekRestart) {
     if (inner_->Seek(offset, kSeekRestart) < 0) return -1;
-    position_ = window_start_ = valid_ = 0;
+    position_ = windowStart_ = valid_ = 0;
     return 0;
   }
-  at_end_ = 0;
+  atEnd_ = 0;
   LONGLONG target = 0;
   switch (origin) {
     case kSeekBegin: target = offset; break;
@@ -108,20 +108,20 @@ INT ReadAheadStream::Seek(INT offset, INT origin) {
     case kSeekEnd: target = static_cast<LONGLONG>(inner_->GetSize()) + offset; break;
     default: return -1;
   }
-  if (target >= window_start_ && target <= static_cast<LONGLONG>(window_start_) + valid_) {
+  if (target >= windowStart_ && target <= static_cast<LONGLONG>(windowStart_) + valid_) {
     position_ = static_cast<INT>(target);
     return position_;
   }
   if (target < 0 || target > 0x7FFFFFFF) return -1;
   if (inner_->Seek(static_cast<INT>(target), kSeekBegin) < 0) return -1;
-  position_ = window_start_ = inner_->Tell();
+  position_ = windowStart_ = inner_->Tell();
   valid_ = 0;
   return position_;
 }
 
 INT ReadAheadStream::Tell() { return position_; }
 INT ReadAheadStream::GetSize() { return inner_->GetSize(); }
-BOOL ReadAheadStream::IsEof() { return at_end_; }
+BOOL ReadAheadStream::IsEof() { return atEnd_; }
 INT ReadAheadStream::Write(const void*, INT) { return 0; }
 void ReadAheadStream::Destroy() { delete this; }
 

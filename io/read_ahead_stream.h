@@ -30,14 +30,14 @@ class ReadAheadStream final : public ImgStream {
   void RestartWindowWhenFull();
 
   ImgStream* inner_;
-  BOOL owns_inner_;
+  BOOL ownsInner_;
   BYTE* buffer_ = nullptr;
   UINT capacity_ = 0;
   UINT block_;
   INT valid_ = 0;
   INT position_ = 0;
-  INT window_start_ = 0;
-  BOOL at_end_ = 0;
+  INT windowStart_ = 0;
+  BOOL atEnd_ = 0;
 };
 
 // For a local path: a read-only file stream, wrapped in a read-ahead stream

@@ -1,7 +1,7 @@
 #include "shell/known_folders.h"
 
 #include "platform/kernel/kernel.h"
-#include "platform/shell/shell_folders.h"
+#include "platform/desktop/shell_folders.h"
 
 namespace {
 struct Fallback {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/kernel/types.h"
-#include "platform/shell/shell_folders.h"
+#include "platform/desktop/shell_folders.h"
 
 // Fills the 260-character buffer; 0 (and "") for a folder the shell does not
 // know and that has no fallback.

@@ -10,10 +10,10 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 struct RegKeyLayout {
-  static_assert(offsetof(RegKey, base_path_) == sizeof(void*));
-  static_assert(offsetof(RegKey, root_) == offsetof(RegKey, base_path_) + MAX_PATH * sizeof(WCHAR));
+  static_assert(offsetof(RegKey, basePath_) == sizeof(void*));
+  static_assert(offsetof(RegKey, root_) == offsetof(RegKey, basePath_) + MAX_PATH * sizeof(WCHAR));
   static_assert(offsetof(RegKey, key_) == offsetof(RegKey, root_) + sizeof(HKEY));
-  static_assert(offsetof(RegKey, value_type_) == offsetof(RegKey, key_) + sizeof(HKEY));
+  static_assert(offsetof(RegKey, valueType_) == offsetof(RegKey, key_) + sizeof(HKEY));
   static_assert(sizeof(RegKey) == 552);
 };
 #pragma GCC diagnostic pop
@@ -26,10 +26,10 @@ constexpr REGSAM kWriteAccess = KEY_WRITE | KEY_READ;
 
 }  // namespace
 
-RegKey::RegKey(LPCWSTR base_path, HKEY root) : root_(root), key_(nullptr), value_type_(0) {
-  lstrcpynW(base_path_, base_path ? base_path : u"", MAX_PATH);
-  for (int end = lstrlenW(base_path_); end > 0 && base_path_[end - 1] == u'\\'; --end) {
-    base_path_[end - 1] = 0;
+RegKey::RegKey(LPCWSTR base_path, HKEY root) : root_(root), key_(nullptr), valueType_(0) {
+  lstrcpynW(basePath_, base_path ? base_path : u"", MAX_PATH);
+  for (int end = lstrlenW(basePath_); end > 0 && basePath_[end - 1] == u'\\'; --end) {
+    basePath_[end - 1] = 0;
   }
 }
 
@@ -37,14 +37,14 @@ RegKey::~RegKey() { Close(); }
 
 BOOL RegKey::Open(LPCWSTR sub_path, BOOL for_writing) {
   Close();
-  std::u16string path(base_path_);
+  std::u16string path(basePath_);
   if (sub_path && sub_path[0]) {
     path += u'\\';
     path += sub_path;
   }
   HKEY key = nullptr;
   const LONG result =
-      for_writing ? RegCreateKeyExW(root_, path.c_str(), 0, nullptr, 0, kWriteAccess, nullptr, &key, &value_type_)
+      for_writing ? RegCreateKeyExW(root_, path.c_str(), 0, nullptr, 0, kWriteAccess, nullptr, &key, &valueType_)
                   : RegOpenKeyExW(root_, path.c_str(), 0, KEY_READ, &key);
   key_ = result == ERROR_SUCCESS ? key : nullptr;
   return key_ != nullptr;
@@ -65,7 +65,7 @@ BOOL RegKey::GetString(LPCWSTR name, LPWSTR buffer, DWORD capacity) {
     return FALSE;
   }
   buffer[size / sizeof(WCHAR)] = 0;
-  value_type_ = type;
+  valueType_ = type;
   return TRUE;
 }
 
@@ -79,7 +79,7 @@ BOOL RegKey::GetDword(LPCWSTR name, DWORD* value) {
   if (!value) return FALSE;
   DWORD data = 0;
   DWORD size = sizeof data;
-  if (RegQueryValueExW(key_, name, nullptr, &value_type_, reinterpret_cast<LPBYTE>(&data), &size) != ERROR_SUCCESS ||
+  if (RegQueryValueExW(key_, name, nullptr, &valueType_, reinterpret_cast<LPBYTE>(&data), &size) != ERROR_SUCCESS ||
       size != sizeof data) {
     return FALSE;
   }
@@ -93,7 +93,7 @@ BOOL RegKey::SetDword(LPCWSTR name, DWORD value) {
 }
 
 BOOL RegKey::QueryValue(LPCWSTR name, LPBYTE buffer, DWORD* size) {
-  return RegQueryValueExW(key_, name, nullptr, &value_type_, buffer, size) == ERROR_SUCCESS;
+  return RegQueryValueExW(key_, name, nullptr, &valueType_, buffer, size) == ERROR_SUCCESS;
 }
 
 BOOL RegKey::SetBinary(LPCWSTR name, const BYTE* data, const DWORD* size) {
@@ -105,7 +105,7 @@ BOOL RegKey::DeleteValue(LPCWSTR name) { return RegDeleteValueW(key_, name) == E
 
 BOOL RegKey::DeleteSubKey(LPCWSTR name) {
   HKEY base = nullptr;
-  if (RegOpenKeyExW(root_, base_path_, 0, KEY_SET_VALUE, &base) != ERROR_SUCCESS) return FALSE;
+  if (RegOpenKeyExW(root_, basePath_, 0, KEY_SET_VALUE, &base) != ERROR_SUCCESS) return FALSE;
   const BOOL deleted = RegDeleteKeyW(base, name) == ERROR_SUCCESS;
   RegCloseKey(base);
   return deleted;

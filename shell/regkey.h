@@ -45,11 +45,11 @@ class RegKey {
  private:
   friend struct RegKeyLayout;
 
-  WCHAR base_path_[MAX_PATH];
+  WCHAR basePath_[MAX_PATH];
   HKEY root_;
   HKEY key_;
   // The type of the last value query; after a create, the disposition.
-  DWORD value_type_;
+  DWORD valueType_;
 };
 
 // One-shot operations on a RegKey with an empty base path; each closes the

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "platform/kernel/kernel.h"
-#include "platform/shell/storage_cards.h"
+#include "platform/desktop/flash_cards.h"
 #include "shell/known_folders.h"
 
 namespace {

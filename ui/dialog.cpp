@@ -2,12 +2,12 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel.h"
-#include "platform/shell/sip.h"
+#include "platform/desktop/input_panel.h"
 #include "platform/user/controls/controls.h"
 #include "ui/app_instance.h"
 #include "ui/dialog_font.h"
 #include "ui/help.h"
-#include "ui/sip.h"
+#include "ui/input_panel_fit.h"
 
 namespace {
 int live_dialogs = 0;
@@ -24,7 +24,7 @@ void SetDialogResult(HWND window, LRESULT value) { SetWindowLongW(window, DWL_MS
 }  // namespace
 
 Dialog::Dialog(UINT template_id, HWND parent, HINSTANCE instance)
-    : parent_(parent), template_id_(template_id) {
+    : parent_(parent), templateId_(template_id) {
   instance_ = instance ? instance : AppInstance();
   ++live_dialogs;
 }
@@ -40,7 +40,7 @@ void Dialog::OnFinalMessage() {
 }
 
 LPCDLGTEMPLATEW Dialog::LoadTemplate() const {
-  HRSRC found = FindResourceW(instance_, MAKEINTRESOURCEW(template_id_), RT_DIALOG);
+  HRSRC found = FindResourceW(instance_, MAKEINTRESOURCEW(templateId_), RT_DIALOG);
   if (!found) return nullptr;
   HGLOBAL loaded = LoadResource(instance_, found);
   return loaded ? static_cast<LPCDLGTEMPLATEW>(LockResource(loaded)) : nullptr;
@@ -76,9 +76,9 @@ bool Dialog::ClientSizeChanged() {
   GetClientRect(window_, &client);
   const int width = client.right - client.left;
   const int height = client.bottom - client.top;
-  if (width == last_client_width_ && height == last_client_height_) return false;
-  last_client_width_ = width;
-  last_client_height_ = height;
+  if (width == lastClientWidth_ && height == lastClientHeight_) return false;
+  lastClientWidth_ = width;
+  lastClientHeight_ = height;
   return true;
 }
 

@@ -56,14 +56,14 @@ class Dialog : public Wnd {
   void TrackTextFocus(WPARAM wparam, HWND control);
   LPCDLGTEMPLATEW LoadTemplate() const;
 
-  HWND focused_text_ = nullptr;
+  HWND focusedText_ = nullptr;
   HWND parent_ = nullptr;
   HWND title_ = nullptr;
   HWND separator_ = nullptr;
   BOOL modeless_ = 0;
-  UINT template_id_ = 0;
-  int last_client_width_ = -1;
-  int last_client_height_ = -1;
+  UINT templateId_ = 0;
+  int lastClientWidth_ = -1;
+  int lastClientHeight_ = -1;
 };
 
 // The window is valid, enabled and its class name (at most 11 characters) is `name`, in any case.

@@ -1,7 +1,7 @@
 #include "platform/kernel/kernel.h"
 #include "platform/user/controls/controls.h"
 #include "ui/dialog.h"
-#include "ui/sip.h"
+#include "ui/input_panel_fit.h"
 
 namespace {
 constexpr int kClassNameChars = 11;
@@ -33,14 +33,14 @@ void Dialog::TrackTextFocus(WPARAM wparam, HWND control) {
     const bool qualifies = (code == CBN_SETFOCUS && IsEditableCombo(control)) ||
                            (code == EN_SETFOCUS && IsEditableEdit(control));
     if (qualifies) {
-      focused_text_ = control;
+      focusedText_ = control;
       if (!IsSipShown()) SetSipShown(window_, true);
     }
   }
-  if (focused_text_ && control != focused_text_) {
-    focused_text_ = nullptr;
+  if (focusedText_ && control != focusedText_) {
+    focusedText_ = nullptr;
     if (IsEditableCombo(control) || IsEditableEdit(control)) {
-      focused_text_ = control;
+      focusedText_ = control;
     } else if (IsSipShown()) {
       SetSipShown(window_, false);
     }

@@ -1,6 +1,6 @@
 #include "ui/wnd.h"
 
-#include "platform/shell/sip.h"
+#include "platform/desktop/input_panel.h"
 
 namespace {
 constexpr WPARAM kSipSettingCode = SPI_SETSIPINFO;

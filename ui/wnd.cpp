@@ -1,10 +1,10 @@
 #include "ui/wnd.h"
 
 #include "platform/gdi/gdi.h"
-#include "platform/shell/menu_bar.h"
-#include "platform/shell/sip.h"
+#include "platform/desktop/menu_bar.h"
+#include "platform/desktop/input_panel.h"
 #include "ui/app_instance.h"
-#include "ui/sip.h"
+#include "ui/input_panel_fit.h"
 
 namespace {
 // Receives OnNotify's result while a notification is routed; all windows
@@ -21,7 +21,7 @@ void Wnd::Bind(HWND window) {
 }
 
 LRESULT Wnd::DefaultProc(UINT message, WPARAM wparam, LPARAM lparam) {
-  if (previous_proc_) return CallWindowProcW(previous_proc_, window_, message, wparam, lparam);
+  if (previousProc_) return CallWindowProcW(previousProc_, window_, message, wparam, lparam);
   return DefWindowProcW(window_, message, wparam, lparam);
 }
 
@@ -48,7 +48,7 @@ LRESULT Wnd::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
       OnInitMenuPopup(reinterpret_cast<HMENU>(wparam));
       return 0;
     case WM_FINALMESSAGE:
-      if (previous_proc_) SetWindowLongW(window_, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(previous_proc_));
+      if (previousProc_) SetWindowLongW(window_, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(previousProc_));
       SetWindowLongW(window_, GWL_USERDATA, 0);
       OnFinalMessage();
       return 0;
@@ -81,9 +81,9 @@ int Wnd::OnCreate(const CREATESTRUCTW*) { return 0; }
 BOOL Wnd::OnInitDialog() { return 1; }
 
 void Wnd::OnDestroy() {
-  if (menu_bar_) {
-    DestroyWindow(menu_bar_);
-    menu_bar_ = nullptr;
+  if (menuBar_) {
+    DestroyWindow(menuBar_);
+    menuBar_ = nullptr;
   }
   SetSipShown(window_, false);
 }
@@ -115,7 +115,7 @@ BOOL Wnd::Attach(HWND window) {
   if (!window || !IsWindow(window)) return 0;
   if (!window_) instance_ = AppInstance();
   window_ = window;
-  previous_proc_ = reinterpret_cast<WNDPROC>(GetWindowLongW(window, GWL_WNDPROC));
+  previousProc_ = reinterpret_cast<WNDPROC>(GetWindowLongW(window, GWL_WNDPROC));
   SetWindowLongW(window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetWindowLongW(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&FrameworkWndProc));
   if (OnCreate(nullptr) == -1) {
@@ -128,7 +128,7 @@ BOOL Wnd::Attach(HWND window) {
 
 BOOL Wnd::Detach() {
   if (!window_ || !IsWindow(window_)) return 0;
-  if (previous_proc_) SetWindowLongW(window_, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(previous_proc_));
+  if (previousProc_) SetWindowLongW(window_, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(previousProc_));
   SetWindowLongW(window_, GWL_USERDATA, 0);
   return 1;
 }
@@ -153,9 +153,9 @@ BOOL Wnd::CreateMenuBar(UINT resource_id, bool hide_sip_button) {
   info.nToolBarId = resource_id ? resource_id : kDefaultMenuBar;
   info.hInstRes = instance_;
   if (!SHCreateMenuBar(&info)) return 0;
-  if (menu_bar_) DestroyWindow(menu_bar_);
-  menu_bar_ = info.hwndMB;
-  if (!resource_id) SendMessageW(menu_bar_, TB_DELETEBUTTON, 0, 0);
+  if (menuBar_) DestroyWindow(menuBar_);
+  menuBar_ = info.hwndMB;
+  if (!resource_id) SendMessageW(menuBar_, TB_DELETEBUTTON, 0, 0);
   return 1;
 }
 

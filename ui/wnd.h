@@ -49,14 +49,14 @@ class Wnd {
 
   HWND Window() const { return window_; }
   HINSTANCE Instance() const { return instance_; }
-  HWND MenuBar() const { return menu_bar_; }
+  HWND MenuBar() const { return menuBar_; }
 
  protected:
   // The recorded previous procedure for attached windows, else the platform's.
   LRESULT DefaultProc(UINT message, WPARAM wparam, LPARAM lparam);
 
-  WNDPROC previous_proc_ = nullptr;
-  HWND menu_bar_ = nullptr;
+  WNDPROC previousProc_ = nullptr;
+  HWND menuBar_ = nullptr;
   HINSTANCE instance_ = nullptr;
   HWND window_ = nullptr;
 

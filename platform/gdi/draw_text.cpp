@@ -3,7 +3,7 @@
 
 #include "platform/gdi/font_object.h"
 #include "platform/gdi/glyph_draw.h"
-#include "platform/gdi/text_layout.h"
+#include "platform/gdi/text_lines.h"
 #include "platform/gdi/text_out.h"
 
 using namespace z::gdi;

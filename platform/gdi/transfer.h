@@ -2,7 +2,7 @@
 // through a converter and a raster operation.
 #pragma once
 
-#include "platform/gdi/convert.h"
+#include "platform/gdi/pixel_converter.h"
 #include "platform/gdi/dc_object.h"
 
 namespace z::gdi {

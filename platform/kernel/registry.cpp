@@ -10,10 +10,10 @@
 #include <mutex>
 #include <string>
 
-using registry::KeyId;
-using registry::OpenKey;
-using registry::SplitPath;
-using registry::Value;
+using z::registry::KeyId;
+using z::registry::OpenKey;
+using z::registry::SplitPath;
+using z::registry::Value;
 
 namespace {
 
@@ -29,7 +29,7 @@ std::u16string_view View(LPCWSTR text) { return text ? std::u16string_view(text)
 
 // The key behind hKey, which must hold at least one of `rights`.
 LONG UseKey(HKEY hKey, REGSAM rights, OpenKey* key) {
-  if (!registry::LookupKey(hKey, key)) return ERROR_INVALID_HANDLE;
+  if (!z::registry::LookupKey(hKey, key)) return ERROR_INVALID_HANDLE;
   return (key->access & rights) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
@@ -68,11 +68,11 @@ LONG RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, REGSAM samDesired, PHKEY 
   *phkResult = nullptr;
   std::lock_guard guard(RegistryLock());
   OpenKey parent;
-  if (!registry::LookupKey(hKey, &parent)) return ERROR_INVALID_HANDLE;
+  if (!z::registry::LookupKey(hKey, &parent)) return ERROR_INVALID_HANDLE;
   KeyId id = 0;
-  const LONG error = registry::FindKey(parent.id, SplitPath(View(lpSubKey)), &id);
+  const LONG error = z::registry::FindKey(parent.id, SplitPath(View(lpSubKey)), &id);
   if (error != ERROR_SUCCESS) return error;
-  *phkResult = registry::AddHandle({id, samDesired});
+  *phkResult = z::registry::AddHandle({id, samDesired});
   return ERROR_SUCCESS;
 }
 
@@ -82,21 +82,21 @@ LONG RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD, REGSAM s
   *phkResult = nullptr;
   std::lock_guard guard(RegistryLock());
   OpenKey parent;
-  if (!registry::LookupKey(hKey, &parent)) return ERROR_INVALID_HANDLE;
+  if (!z::registry::LookupKey(hKey, &parent)) return ERROR_INVALID_HANDLE;
   KeyId id = 0;
   bool created = false;
   const bool may_create = (parent.access & KEY_CREATE_SUB_KEY) != 0;
-  const LONG error = registry::CreateKey(parent.id, SplitPath(View(lpSubKey)), may_create, &id, &created);
+  const LONG error = z::registry::CreateKey(parent.id, SplitPath(View(lpSubKey)), may_create, &id, &created);
   if (error != ERROR_SUCCESS) return error;
-  *phkResult = registry::AddHandle({id, samDesired});
+  *phkResult = z::registry::AddHandle({id, samDesired});
   if (lpdwDisposition) *lpdwDisposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
   return ERROR_SUCCESS;
 }
 
 LONG RegCloseKey(HKEY hKey) {
   std::lock_guard guard(RegistryLock());
-  if (registry::IsRoot(hKey)) return ERROR_SUCCESS;
-  return registry::RemoveHandle(hKey) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+  if (z::registry::IsRoot(hKey)) return ERROR_SUCCESS;
+  return z::registry::RemoveHandle(hKey) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
 LONG RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
@@ -105,7 +105,7 @@ LONG RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD, LPDWORD lpType, L
   OpenKey key;
   LONG error = UseKey(hKey, KEY_QUERY_VALUE, &key);
   Value value;
-  if (error == ERROR_SUCCESS) error = registry::ReadValue(key.id, View(lpValueName), &value);
+  if (error == ERROR_SUCCESS) error = z::registry::ReadValue(key.id, View(lpValueName), &value);
   return error == ERROR_SUCCESS ? CopyData(value, lpType, lpData, lpcbData) : error;
 }
 
@@ -115,14 +115,14 @@ LONG RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType, const B
   OpenKey key;
   const LONG error = UseKey(hKey, KEY_SET_VALUE, &key);
   if (error != ERROR_SUCCESS) return error;
-  return registry::WriteValue(key.id, View(lpValueName), dwType, lpData, cbData);
+  return z::registry::WriteValue(key.id, View(lpValueName), dwType, lpData, cbData);
 }
 
 LONG RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) {
   std::lock_guard guard(RegistryLock());
   OpenKey key;
   const LONG error = UseKey(hKey, KEY_SET_VALUE, &key);
-  return error == ERROR_SUCCESS ? registry::RemoveValue(key.id, View(lpValueName)) : error;
+  return error == ERROR_SUCCESS ? z::registry::RemoveValue(key.id, View(lpValueName)) : error;
 }
 
 LONG RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) {
@@ -131,11 +131,11 @@ LONG RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) {
   OpenKey parent;
   LONG error = UseKey(hKey, KEY_SET_VALUE | KEY_CREATE_SUB_KEY | kDeleteRight, &parent);
   if (error != ERROR_SUCCESS) return error;
-  const registry::PathParts parts = SplitPath(lpSubKey);
-  if (parts.empty() && registry::IsRoot(hKey)) return ERROR_ACCESS_DENIED;
+  const z::registry::PathParts parts = SplitPath(lpSubKey);
+  if (parts.empty() && z::registry::IsRoot(hKey)) return ERROR_ACCESS_DENIED;
   KeyId id = 0;
-  error = registry::FindKey(parent.id, parts, &id);
-  return error == ERROR_SUCCESS ? registry::RemoveKey(id) : error;
+  error = z::registry::FindKey(parent.id, parts, &id);
+  return error == ERROR_SUCCESS ? z::registry::RemoveKey(id) : error;
 }
 
 LONG RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcName, LPDWORD, LPWSTR lpClass,
@@ -146,7 +146,7 @@ LONG RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcName, LPD
   LONG error = UseKey(hKey, KEY_ENUMERATE_SUB_KEYS, &key);
   std::u16string name;
   LONGLONG written = 0;
-  if (error == ERROR_SUCCESS) error = registry::SubKeyAt(key.id, dwIndex, &name, &written);
+  if (error == ERROR_SUCCESS) error = z::registry::SubKeyAt(key.id, dwIndex, &name, &written);
   if (error == ERROR_SUCCESS) error = CopyName(name, lpName, lpcName);
   if (error != ERROR_SUCCESS) return error;
   if (lpClass && lpcClass && *lpcClass > 0) lpClass[0] = 0;
@@ -166,13 +166,13 @@ LONG RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcchVa
   LONG error = UseKey(hKey, KEY_QUERY_VALUE, &key);
   std::u16string name;
   Value value;
-  if (error == ERROR_SUCCESS) error = registry::ValueAt(key.id, dwIndex, &name, &value);
+  if (error == ERROR_SUCCESS) error = z::registry::ValueAt(key.id, dwIndex, &name, &value);
   if (error == ERROR_SUCCESS) error = CopyName(name, lpValueName, lpcchValueName);
   return error == ERROR_SUCCESS ? CopyData(value, lpType, lpData, lpcbData) : error;
 }
 
 void ZRegSetDatabasePath(const char* host_path) {
   std::lock_guard guard(RegistryLock());
-  registry::SetDatabasePath(host_path ? host_path : "");
-  registry::ClearHandles();
+  z::registry::SetDatabasePath(host_path ? host_path : "");
+  z::registry::ClearHandles();
 }

@@ -10,7 +10,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
-namespace registry {
+namespace z::registry {
 
 namespace {
 
@@ -257,4 +257,4 @@ LONG ErrorFromSqlite(int rc) {
   }
 }
 
-}  // namespace registry
+}  // namespace z::registry

@@ -10,7 +10,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-namespace registry {
+namespace z::registry {
 
 // Every statement the registry runs; the texts live in registry_db.cpp.
 enum class Sql {
@@ -70,4 +70,4 @@ void SetDatabasePath(std::string host_path);
 // The platform code for an SQLite result code.
 LONG ErrorFromSqlite(int rc);
 
-}  // namespace registry
+}  // namespace z::registry

@@ -3,7 +3,7 @@
 #include <iterator>
 #include <unordered_map>
 
-namespace registry {
+namespace z::registry {
 
 namespace {
 
@@ -64,4 +64,4 @@ bool RemoveHandle(HKEY handle) { return Handles().open.erase(reinterpret_cast<UL
 
 void ClearHandles() { Handles().open.clear(); }
 
-}  // namespace registry
+}  // namespace z::registry

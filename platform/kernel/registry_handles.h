@@ -6,7 +6,7 @@
 #include "platform/kernel/registry.h"
 #include "platform/kernel/registry_store.h"
 
-namespace registry {
+namespace z::registry {
 
 struct OpenKey {
   KeyId id = 0;
@@ -27,4 +27,4 @@ bool RemoveHandle(HKEY handle);
 // Forgets every opened handle (the database was switched).
 void ClearHandles();
 
-}  // namespace registry
+}  // namespace z::registry

@@ -6,7 +6,7 @@
 
 #include <sqlite3.h>
 
-namespace registry {
+namespace z::registry {
 
 namespace {
 
@@ -234,4 +234,4 @@ LONG ValueAt(KeyId key, DWORD index, std::u16string* name, Value* value) {
   return ERROR_SUCCESS;
 }
 
-}  // namespace registry
+}  // namespace z::registry

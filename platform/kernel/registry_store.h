@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace registry {
+namespace z::registry {
 
 using KeyId = LONGLONG;
 using PathParts = std::vector<std::u16string_view>;
@@ -39,4 +39,4 @@ LONG RemoveKey(KeyId key);
 LONG SubKeyAt(KeyId key, DWORD index, std::u16string* name, LONGLONG* written);
 LONG ValueAt(KeyId key, DWORD index, std::u16string* name, Value* value);
 
-}  // namespace registry
+}  // namespace z::registry

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/messages.h"
+#include "app/message_texts.h"
 #include "app/save_capture.h"
 #include "imaging/core/image.h"
 #include "imaging/core/img_error_text.h"

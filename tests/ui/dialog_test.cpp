@@ -4,7 +4,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel.h"
-#include "platform/shell/shell_dialog.h"
+#include "platform/desktop/shell_dialog.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
 #include "tests/ui/recorder.h"

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/kernel/kernel.h"
-#include "platform/shell/menu_bar.h"
-#include "platform/shell/sip.h"
+#include "platform/desktop/menu_bar.h"
+#include "platform/desktop/input_panel.h"
 #include "platform/user/user.h"
 #include "tests/ui/recorder.h"
 #include "ui/help.h"

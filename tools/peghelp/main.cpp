@@ -11,7 +11,7 @@
 #include "platform/kernel/paths.h"
 #include "platform/kernel/process.h"
 #include "platform/kernel/text.h"
-#include "platform/shell/shell_execute.h"
+#include "platform/desktop/shell_execute.h"
 
 namespace {
 

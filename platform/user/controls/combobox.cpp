@@ -59,13 +59,13 @@ class ComboBox : public ControlWindow {
   HWND list_ = nullptr;
   HWND edit_ = nullptr;
   int selection_ = -1;
-  int drop_height_ = 0;
-  int fitted_height_ = 0;
+  int dropHeight_ = 0;
+  int fittedHeight_ = 0;
   bool dropped_ = false;
   bool pressed_ = false;
   bool focused_ = false;
   bool sizing_ = false;
-  bool setting_edit_ = false;
+  bool settingEdit_ = false;
 };
 
 std::u16string ComboBox::ItemText(int index) const {
@@ -100,11 +100,11 @@ void ComboBox::FitHeight() {
   RECT r;
   GetClientRect(Hwnd(), &r);
   const int height = r.bottom - r.top;
-  if (height != fitted_height_ && height > 0) drop_height_ = height;
-  fitted_height_ = FieldHeight();
-  if (height == fitted_height_) return;
+  if (height != fittedHeight_ && height > 0) dropHeight_ = height;
+  fittedHeight_ = FieldHeight();
+  if (height == fittedHeight_) return;
   sizing_ = true;
-  SetWindowPos(Hwnd(), nullptr, 0, 0, r.right - r.left, fitted_height_, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(Hwnd(), nullptr, 0, 0, r.right - r.left, fittedHeight_, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   sizing_ = false;
 }
 
@@ -118,7 +118,7 @@ void ComboBox::LayoutEdit() {
 }
 
 LRESULT ComboBox::Create(const CREATESTRUCTW* cs) {
-  drop_height_ = cs ? cs->cy : 0;
+  dropHeight_ = cs ? cs->cy : 0;
   const DWORD listStyle = WS_POPUP | ((Style() & CBS_SORT) ? LBS_SORT : 0);
   list_ = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kComboListClass, nullptr, listStyle, 0, 0,
                           cs ? cs->cx : 100, 100, TopLevelOf(Hwnd()), nullptr, nullptr, Hwnd());
@@ -150,10 +150,10 @@ LRESULT ComboBox::Deleted(int index, LRESULT result) {
 
 void ComboBox::ShowSelectionText() {
   if (edit_) {
-    setting_edit_ = true;
+    settingEdit_ = true;
     SetWindowTextW(edit_, selection_ >= 0 ? ItemText(selection_).c_str() : u"");
     SendMessageW(edit_, EM_SETSEL, 0, -1);
-    setting_edit_ = false;
+    settingEdit_ = false;
   }
   Redraw();
 }
@@ -198,7 +198,7 @@ void ComboBox::Drop(bool byMouse) {
   if (!Alive()) return;
   List(LB_SETCURSEL, static_cast<WPARAM>(selection_));
   const int rowHeight = static_cast<int>(List(LB_GETITEMHEIGHT));
-  const int room = std::max(rowHeight, drop_height_ - FieldHeight());
+  const int room = std::max(rowHeight, dropHeight_ - FieldHeight());
   const int rows = std::clamp(Count(), 1, std::max(1, room / std::max(1, rowHeight)));
   const int height = rows * rowHeight + 2 * LineWidth();
   RECT field;
@@ -252,10 +252,10 @@ void ComboBox::EditNotification(WORD code) {
       if (GetFocus() != Hwnd()) FocusLost();
       break;
     case EN_CHANGE:
-      if (!setting_edit_) NotifyCommand(CBN_EDITCHANGE);
+      if (!settingEdit_) NotifyCommand(CBN_EDITCHANGE);
       break;
     case EN_UPDATE:
-      if (!setting_edit_) NotifyCommand(CBN_EDITUPDATE);
+      if (!settingEdit_) NotifyCommand(CBN_EDITUPDATE);
       break;
     default: break;
   }
@@ -264,9 +264,9 @@ void ComboBox::EditNotification(WORD code) {
 LRESULT ComboBox::SetText(LPCWSTR text) {
   if (edit_) {
     Default(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
-    setting_edit_ = true;
+    settingEdit_ = true;
     SetWindowTextW(edit_, text);
-    setting_edit_ = false;
+    settingEdit_ = false;
     return TRUE;
   }
   const LRESULT found = text ? List(LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text)) : LB_ERR;

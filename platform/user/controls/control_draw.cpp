@@ -13,12 +13,12 @@ namespace z::controls {
 PaintScope::PaintScope(HWND hwnd, HFONT font) : hwnd_(hwnd) {
   BeginPaint(hwnd, &ps_);
   GetClientRect(hwnd, &client_);
-  old_font_ = SelectObject(ps_.hdc, font);
+  oldFont_ = SelectObject(ps_.hdc, font);
   SetBkMode(ps_.hdc, TRANSPARENT);
 }
 
 PaintScope::~PaintScope() {
-  if (old_font_) SelectObject(ps_.hdc, old_font_);
+  if (oldFont_) SelectObject(ps_.hdc, oldFont_);
   EndPaint(hwnd_, &ps_);
 }
 

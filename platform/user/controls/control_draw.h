@@ -23,7 +23,7 @@ class PaintScope {
   HWND hwnd_;
   PAINTSTRUCT ps_{};
   RECT client_{};
-  void* old_font_ = nullptr;
+  void* oldFont_ = nullptr;
 };
 
 // Sets the default text and background colours, sends `message`

@@ -25,8 +25,8 @@ class ControlWindow {
   DWORD Style() const { return static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE)); }
   bool Enabled() const;
   // The window the control reports to (its parent; popups name their own).
-  HWND NotifyTarget() const { return notify_target_ ? notify_target_ : GetParent(hwnd_); }
-  void SetNotifyTarget(HWND target) { notify_target_ = target; }
+  HWND NotifyTarget() const { return notifyTarget_ ? notifyTarget_ : GetParent(hwnd_); }
+  void SetNotifyTarget(HWND target) { notifyTarget_ = target; }
   int Id() const;
   // WM_COMMAND with the control's id and the code, the control in lParam.
   void NotifyCommand(WORD code) const;
@@ -48,7 +48,7 @@ class ControlWindow {
   friend LRESULT ControlProc(HWND, UINT, WPARAM, LPARAM);
 
   HWND hwnd_;
-  HWND notify_target_ = nullptr;
+  HWND notifyTarget_ = nullptr;
   HFONT font_ = nullptr;
   int depth_ = 0;
   bool destroyed_ = false;

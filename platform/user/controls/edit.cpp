@@ -59,14 +59,14 @@ class Edit : public ControlWindow {
 
   EditText text_;
   TextLayout layout_;
-  bool layout_valid_ = false;
+  bool layoutValid_ = false;
   int scroll_ = 0;
   bool focused_ = false;
-  bool caret_shown_ = false;
+  bool caretShown_ = false;
   bool tracking_ = false;
   bool modified_ = false;
   WCHAR password_ = 0;
-  bool password_set_ = false;
+  bool passwordSet_ = false;
 };
 
 HWND Edit::ParentCombo() const {
@@ -96,19 +96,19 @@ RECT Edit::TextArea() const {
 }
 
 std::u16string Edit::DisplayText() const {
-  const WCHAR mask = password_set_ ? password_ : ((Style() & ES_PASSWORD) ? u'*' : 0);
+  const WCHAR mask = passwordSet_ ? password_ : ((Style() & ES_PASSWORD) ? u'*' : 0);
   if (!mask) return text_.Text();
   return std::u16string(text_.Text().size(), mask);
 }
 
 const TextLayout& Edit::Layout() {
-  if (!layout_valid_) {
+  if (!layoutValid_) {
     HDC dc = GetDC(Hwnd());
     HGDIOBJ old = SelectObject(dc, Font());
     layout_.Measure(dc, DisplayText());
     SelectObject(dc, old);
     ReleaseDC(Hwnd(), dc);
-    layout_valid_ = true;
+    layoutValid_ = true;
   }
   return layout_;
 }
@@ -139,14 +139,14 @@ void Edit::ScrollToCaret() {
 }
 
 void Edit::ShowCaretNow() {
-  caret_shown_ = focused_;
+  caretShown_ = focused_;
   if (focused_) SetTimer(Hwnd(), kBlinkTimer, kBlinkMs, nullptr);
   ScrollToCaret();
   Redraw();
 }
 
 void Edit::Changed() {
-  layout_valid_ = false;
+  layoutValid_ = false;
   modified_ = true;
   ShowCaretNow();
   NotifyCommand(EN_UPDATE);
@@ -166,11 +166,11 @@ void Edit::Insert(const std::u16string& text) {
   const bool fitted = text_.ReplaceSelection(text);
   if (!(Style() & ES_AUTOHSCROLL)) {
     // Without horizontal scrolling the text must stay within the box.
-    layout_valid_ = false;
+    layoutValid_ = false;
     const RECT area = TextArea();
     if (Layout().Width() > area.right - area.left - 2 * Padding()) {
       text_ = before;
-      layout_valid_ = false;
+      layoutValid_ = false;
       return;
     }
   }
@@ -236,7 +236,7 @@ void Edit::SetText(LPCWSTR text) {
   text_.SetText(text ? std::u16string(text) : std::u16string());
   scroll_ = 0;
   modified_ = false;
-  layout_valid_ = false;
+  layoutValid_ = false;
 }
 
 LRESULT Edit::GetText(int capacity, LPWSTR buffer) const {
@@ -275,7 +275,7 @@ void Edit::Focus(bool gained) {
     return;
   }
   KillTimer(Hwnd(), kBlinkTimer);
-  caret_shown_ = false;
+  caretShown_ = false;
   if (tracking_) ReleaseCapture();
   tracking_ = false;
   Redraw();
@@ -286,7 +286,7 @@ LRESULT Edit::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_GETDLGCODE: return DialogCode(reinterpret_cast<const MSG*>(lParam));
     case WM_SETFONT:
-      layout_valid_ = false;
+      layoutValid_ = false;
       return Common(msg, wParam, lParam);
     case WM_CREATE: {
       const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
@@ -329,11 +329,11 @@ LRESULT Edit::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_LINELENGTH: return text_.Length();
     case EM_SETPASSWORDCHAR:
       password_ = static_cast<WCHAR>(wParam);
-      password_set_ = true;
-      layout_valid_ = false;
+      passwordSet_ = true;
+      layoutValid_ = false;
       Redraw();
       return 0;
-    case EM_GETPASSWORDCHAR: return password_set_ ? password_ : ((Style() & ES_PASSWORD) ? u'*' : 0);
+    case EM_GETPASSWORDCHAR: return passwordSet_ ? password_ : ((Style() & ES_PASSWORD) ? u'*' : 0);
     case WM_CHAR: Type(static_cast<WCHAR>(wParam)); return 0;
     case WM_KEYDOWN: Key(static_cast<UINT>(wParam)); return 0;
     case WM_LBUTTONDOWN: {
@@ -366,7 +366,7 @@ LRESULT Edit::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KILLFOCUS: Focus(false); return 0;
     case WM_TIMER:
       if (wParam == kBlinkTimer) {
-        caret_shown_ = focused_ && !caret_shown_;
+        caretShown_ = focused_ && !caretShown_;
         Redraw();
       }
       return 0;
@@ -410,7 +410,7 @@ void Edit::Paint() {
     ExtTextOutW(dc, left + layout.X(start), top, ETO_CLIPPED, &band, shown.c_str() + start,
                 static_cast<UINT>(end - start), layout.Advances() + start);
   }
-  if (caret_shown_) {
+  if (caretShown_) {
     const int x = left + layout.X(text_.Caret());
     RECT caret = MakeRect(x, top, x + LineWidth(), top + height);
     IntersectRect(&caret, &caret, &area);

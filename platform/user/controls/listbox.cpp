@@ -66,19 +66,19 @@ class ListBox : public ControlWindow {
   ItemList items_;
   int selection_ = -1;
   int top_ = 0;
-  int item_height_ = 0;
+  int itemHeight_ = 0;
   bool focused_ = false;
   HWND combo_ = nullptr;
-  bool awaiting_release_ = false;
+  bool awaitingRelease_ = false;
   bool fitting_ = false;
   Tracking tracking_ = Tracking::None;
   ScrollBarPart::Part pressed_ = ScrollBarPart::Part::None;
-  int thumb_grip_ = 0;
+  int thumbGrip_ = 0;
   ScrollBarPart bar_;
 };
 
 int ListBox::ItemHeight() {
-  if (item_height_ > 0) return item_height_;
+  if (itemHeight_ > 0) return itemHeight_;
   HDC dc = GetDC(Hwnd());
   HGDIOBJ old = SelectObject(dc, Font());
   const int height = FontHeight(dc) + 2 * LineWidth();
@@ -240,7 +240,7 @@ void ListBox::MouseDown(POINT point, bool doubleClick) {
     SendMessageW(combo_, kComboListDone, static_cast<WPARAM>(-1), 0);
     return;
   }
-  awaiting_release_ = false;
+  awaitingRelease_ = false;
   if (!InCombo() && GetFocus() != Hwnd()) SetFocus(Hwnd());
   if (!Alive()) return;
   if (ScrollBarShown()) {
@@ -248,7 +248,7 @@ void ListBox::MouseDown(POINT point, bool doubleClick) {
     const ScrollBarPart::Part part = bar_.HitTest(point);
     if (part == ScrollBarPart::Part::Thumb) {
       tracking_ = Tracking::Thumb;
-      thumb_grip_ = point.y - bar_.ThumbRect().top;
+      thumbGrip_ = point.y - bar_.ThumbRect().top;
     } else if (part != ScrollBarPart::Part::None) {
       tracking_ = Tracking::Scroll;
       pressed_ = part;
@@ -272,7 +272,7 @@ void ListBox::MouseMove(POINT point) {
   switch (tracking_) {
     case Tracking::Thumb:
       UpdateScrollBar();
-      SetTop(bar_.PositionForThumbTop(point.y - thumb_grip_));
+      SetTop(bar_.PositionForThumbTop(point.y - thumbGrip_));
       return;
     case Tracking::Select: Choose(RowAt(point), !InCombo()); return;
     case Tracking::None:
@@ -302,8 +302,8 @@ void ListBox::MouseUp(POINT point) {
   }
   // In a combo box the list keeps the capture until it closes.
   const RECT area = RowArea();
-  if (awaiting_release_) {
-    awaiting_release_ = false;
+  if (awaitingRelease_) {
+    awaitingRelease_ = false;
     if (!PtInRect(&area, point)) return;
   }
   if (was != Tracking::Select && was != Tracking::None) return;
@@ -369,7 +369,7 @@ LRESULT ListBox::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       return LB_OKAY;
     case LB_GETITEMHEIGHT: return ItemHeight();
     case LB_SETITEMHEIGHT:
-      item_height_ = std::clamp(static_cast<int>(LOWORD(static_cast<DWORD_PTR>(lParam))), 1, 255);
+      itemHeight_ = std::clamp(static_cast<int>(LOWORD(static_cast<DWORD_PTR>(lParam))), 1, 255);
       Redraw();
       return LB_OKAY;
     case LB_GETITEMRECT: {
@@ -380,7 +380,7 @@ LRESULT ListBox::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 1;
     }
     case kComboListTrack:
-      awaiting_release_ = wParam != 0;
+      awaitingRelease_ = wParam != 0;
       tracking_ = Tracking::None;
       return 0;
     case WM_KEYDOWN: Key(static_cast<UINT>(wParam)); return 0;

@@ -28,7 +28,7 @@ class Static : public ControlWindow {
 
   HICON icon_ = nullptr;
   HBITMAP bitmap_ = nullptr;
-  HBITMAP loaded_bitmap_ = nullptr;  // made from the window text; deleted with the control
+  HBITMAP loadedBitmap_ = nullptr;  // made from the window text; deleted with the control
 };
 
 LRESULT Static::SetImage(WPARAM type, HANDLE image) {
@@ -53,12 +53,12 @@ LRESULT Static::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
       if (!cs || !cs->lpszName || (!IS_INTRESOURCE(cs->lpszName) && !*cs->lpszName)) return 0;
       if (Type() == SS_ICON) icon_ = LoadIconW(cs->hInstance, cs->lpszName);
-      if (Type() == SS_BITMAP) bitmap_ = loaded_bitmap_ = LoadBitmapW(cs->hInstance, cs->lpszName);
+      if (Type() == SS_BITMAP) bitmap_ = loadedBitmap_ = LoadBitmapW(cs->hInstance, cs->lpszName);
       return 0;
     }
     case WM_DESTROY:
-      if (loaded_bitmap_) DeleteObject(loaded_bitmap_);
-      loaded_bitmap_ = nullptr;
+      if (loadedBitmap_) DeleteObject(loadedBitmap_);
+      loadedBitmap_ = nullptr;
       return 0;
     case WM_GETDLGCODE: return DLGC_STATIC;
     case STM_SETIMAGE: return SetImage(wParam, reinterpret_cast<HANDLE>(lParam));

@@ -57,10 +57,10 @@ class TrackBar : public ControlWindow {
   int min_ = 0;
   int max_ = 100;
   int pos_ = 0;
-  int tic_freq_ = 1;
+  int ticFreq_ = 1;
   int page_ = 20;
   int line_ = 1;
-  bool page_set_ = false;
+  bool pageSet_ = false;
   bool focused_ = false;
   enum class Tracking { None, Thumb, Page } tracking_ = Tracking::None;
   int grip_ = 0;
@@ -126,7 +126,7 @@ RECT TrackBar::ThumbRect() const {
 void TrackBar::SetRange(int lo, int hi, bool redraw) {
   min_ = lo;
   max_ = std::max(lo, hi);
-  if (!page_set_) page_ = std::max(1, (max_ - min_) / 5);
+  if (!pageSet_) page_ = std::max(1, (max_ - min_) / 5);
   pos_ = std::clamp(pos_, min_, max_);
   if (redraw) Redraw();
 }
@@ -208,13 +208,13 @@ LRESULT TrackBar::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case TBM_SETRANGEMIN: SetRange(static_cast<int>(lParam), max_, redraw); return 0;
     case TBM_SETRANGEMAX: SetRange(min_, static_cast<int>(lParam), redraw); return 0;
     case TBM_SETTICFREQ:
-      tic_freq_ = std::max(1, static_cast<int>(wParam));
+      ticFreq_ = std::max(1, static_cast<int>(wParam));
       Redraw();
       return 0;
     case TBM_SETPAGESIZE: {
       const int old = page_;
       page_ = std::max(1, static_cast<int>(lParam));
-      page_set_ = true;
+      pageSet_ = true;
       return old;
     }
     case TBM_GETPAGESIZE: return page_;
@@ -290,7 +290,7 @@ void TrackBar::PaintTicks(HDC dc, const RECT& thumbBody) const {
     if (TicksAfter()) FillSysColor(dc, Client(MakeRect(along, thumbBody.bottom + w, along + w, thumbBody.bottom + w + tick)), COLOR_BTNTEXT);
   };
   if (Style() & TBS_AUTOTICKS) {
-    for (int p = min_; p < max_; p += tic_freq_) draw(p);
+    for (int p = min_; p < max_; p += ticFreq_) draw(p);
   } else {
     draw(min_);
   }

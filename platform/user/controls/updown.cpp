@@ -69,7 +69,7 @@ class UpDown : public ControlWindow {
   int base_ = 10;
   HWND buddy_ = nullptr;
   Half pressed_ = Half::None;
-  bool key_held_ = false;
+  bool keyHeld_ = false;
 };
 
 UpDown::Half UpDown::HalfAt(LPARAM point) const {
@@ -221,14 +221,14 @@ bool UpDown::ArrowKey(UINT key) {
   const UINT up = Horizontal() ? VK_RIGHT : VK_UP;
   const UINT down = Horizontal() ? VK_LEFT : VK_DOWN;
   if (key != up && key != down) return false;
-  key_held_ = true;
+  keyHeld_ = true;
   Step(key == up ? Half::Up : Half::Down);
   return true;
 }
 
 void UpDown::KeyReleased(UINT) {
-  if (!key_held_) return;
-  key_held_ = false;
+  if (!keyHeld_) return;
+  keyHeld_ = false;
   EndScroll();
 }
 

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "platform/kernel/kernel.h"
-#include "platform/shell/storage_cards.h"
+#include "platform/desktop/flash_cards.h"
 #include "shell/network_root.h"
 #include "shell/known_folders.h"
 #include "shell/storage_cards.h"

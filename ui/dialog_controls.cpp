@@ -1,4 +1,4 @@
-#include "platform/shell/shell_dialog.h"
+#include "platform/desktop/shell_dialog.h"
 #include "platform/user/controls/controls.h"
 #include "ui/dialog.h"
 

@@ -1,4 +1,4 @@
-#include "platform/shell/shell_execute.h"
+#include "platform/desktop/shell_execute.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include "platform/kernel/paths.h"
 #include "platform/kernel/process.h"
 #include "platform/kernel/text.h"
-#include "platform/shell/host_program.h"
+#include "platform/desktop/host_program.h"
 
 namespace {
 

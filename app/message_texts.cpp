@@ -1,4 +1,4 @@
-#include "app/messages.h"
+#include "app/message_texts.h"
 
 #include <cstdarg>
 

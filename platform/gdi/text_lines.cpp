@@ -1,4 +1,4 @@
-#include "platform/gdi/text_layout.h"
+#include "platform/gdi/text_lines.h"
 
 #include "platform/gdi/glyph_draw.h"
 #include "platform/gdi/text_out.h"

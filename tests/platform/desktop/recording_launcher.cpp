@@ -1,4 +1,4 @@
-#include "tests/platform/shell/recording_launcher.h"
+#include "tests/platform/desktop/recording_launcher.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

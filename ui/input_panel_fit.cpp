@@ -1,7 +1,7 @@
-#include "ui/sip.h"
+#include "ui/input_panel_fit.h"
 
 #include "platform/gdi/gdi.h"
-#include "platform/shell/sip.h"
+#include "platform/desktop/input_panel.h"
 #include "platform/user/user.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel.h"
-#include "platform/shell/shell.h"
+#include "platform/desktop/desktop.h"
 #include "tests/support/test_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/shell/host_program.h"
+#include "platform/desktop/host_program.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,10 +1,10 @@
-#include "platform/shell/shell_dialog.h"
+#include "platform/desktop/shell_dialog.h"
 
 #include <mutex>
 #include <unordered_map>
 
 #include "platform/kernel/errors.h"
-#include "platform/shell/work_area.h"
+#include "platform/desktop/work_area.h"
 #include "platform/user/window.h"
 #include "platform/user/window_pos.h"
 

@@ -1,7 +1,7 @@
-#include "platform/shell/sip.h"
+#include "platform/desktop/input_panel.h"
 
 #include "platform/kernel/errors.h"
-#include "platform/shell/work_area.h"
+#include "platform/desktop/work_area.h"
 #include "platform/user/window.h"
 
 BOOL SipGetInfo(SIPINFO* info) {

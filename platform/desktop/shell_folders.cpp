@@ -1,4 +1,4 @@
-#include "platform/shell/shell_folders.h"
+#include "platform/desktop/shell_folders.h"
 
 #include <pwd.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "platform/shell/work_area.h"
+#include "platform/desktop/work_area.h"
 
 #include "platform/gdi/metrics.h"
 #include "platform/kernel/sysinfo.h"

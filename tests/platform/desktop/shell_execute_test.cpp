@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "platform/kernel/kernel.h"
-#include "platform/shell/shell.h"
-#include "tests/platform/shell/recording_launcher.h"
+#include "platform/desktop/desktop.h"
+#include "tests/platform/desktop/recording_launcher.h"
 #include "tests/support/test_support.h"
 
 namespace {

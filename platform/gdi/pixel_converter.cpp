@@ -1,4 +1,4 @@
-#include "platform/gdi/convert.h"
+#include "platform/gdi/pixel_converter.h"
 
 namespace z::gdi {
 

@@ -1,4 +1,4 @@
-#include "platform/shell/storage_cards.h"
+#include "platform/desktop/flash_cards.h"
 
 #include <pwd.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/shell/menu_bar.h"
+#include "platform/desktop/menu_bar.h"
 
 #include <algorithm>
 #include <memory>
