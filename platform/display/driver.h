@@ -134,6 +134,14 @@ struct Driver {
   bool (*GetNativeWindowInfo)(NativeWindow window, NativeWindowInfo* out);  // false: no such window
   // Every top-level window on the display, topmost first (ours included).
   void (*EnumNativeWindows)(NativeWindowVisitor visit, void* context);
+  // Where the window is on the screen: its client area, or with the frame
+  // the host's window manager draws around it. False: no such window.
+  bool (*GetNativeWindowBounds)(NativeWindow window, bool withFrame, RECT* out);
+  // The monitors of the desktop in screen coordinates, the primary first;
+  // the whole screen when the host knows of none. How many were written.
+  int (*GetMonitors)(RECT* out, int capacity);
+  // Where the pointer is on the screen now; false when the host cannot say.
+  bool (*GetPointerPosition)(POINT* out);
 
   // ---- end of window manager members ----
 };

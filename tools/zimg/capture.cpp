@@ -9,6 +9,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
+#include "tools/zimg/capture_area.h"
 #include "tools/zimg/capture_output.h"
 #include "tools/zimg/capture_select.h"
 #include "tools/zimg/options.h"
@@ -18,11 +19,15 @@ namespace {
 
 constexpr long kMostDelaySeconds = 3600;
 
+// What part of the screen is taken.
+enum class Source { Screen, Select, Region, Active, Window, Monitor };
+
 struct CaptureRequest {
   long delaySeconds = 0;
-  bool select = false;
-  bool hasRegion = false;
+  Source source = Source::Screen;
   RECT region{};
+  std::string which;  // the window or monitor asked for
+  bool withFrame = true;
   std::string format;  // extension of the next free name; empty: the last used one
   long quality = -1;   // -1: the last used one
   std::string out;     // pattern; empty: the next free capture name
@@ -43,15 +48,36 @@ bool ParseRegion(std::string_view text, RECT* region) {
   return true;
 }
 
+// At most one source may be named.
+bool SetSource(CaptureRequest* r, Source source) {
+  if (r->source != Source::Screen) return false;
+  r->source = source;
+  return true;
+}
+
+bool ReadSource(CommandArgs& args, CaptureRequest* r, bool* missing) {
+  std::string_view text;
+  if (TakeOption(args, "region", &text, missing) && !(SetSource(r, Source::Region) && ParseRegion(text, &r->region))) {
+    return false;
+  }
+  for (auto [name, source] : {std::pair{"window", Source::Window}, std::pair{"monitor", Source::Monitor}}) {
+    if (!TakeOption(args, name, &text, missing)) continue;
+    if (!SetSource(r, source)) return false;
+    r->which = text;
+  }
+  if (TakeFlag(args, "select") && !SetSource(r, Source::Select)) return false;
+  if (TakeFlag(args, "active") && !SetSource(r, Source::Active)) return false;
+  r->withFrame = !TakeFlag(args, "no-frame");
+  return true;
+}
+
 bool ReadRequest(CommandArgs& args, CaptureRequest* r) {
   std::string_view text;
   bool missing = false;
   if (TakeOption(args, "delay", &text, &missing) && !ParseNumber(text, 0, kMostDelaySeconds, &r->delaySeconds)) return false;
-  if (TakeOption(args, "region", &text, &missing) && !(r->hasRegion = ParseRegion(text, &r->region))) return false;
   if (TakeOption(args, "format", &text, &missing)) r->format = text;
   if (TakeOption(args, "quality", &text, &missing) && !ParseNumber(text, 0, 100, &r->quality)) return false;
-  r->select = TakeFlag(args, "select");
-  if (missing || (r->select && r->hasRegion)) return false;
+  if (!ReadSource(args, r, &missing) || missing) return false;
   if (OnlyPositional(args, 1)) {
     r->out = args[0];
     return true;
@@ -76,9 +102,22 @@ bool CopyArea(const Image& from, RECT area, Image* to) {
   return copied;
 }
 
-int CaptureFailed(const char* reason) {
-  std::fprintf(stderr, "zimg: capture: %s\n", reason);
+int CaptureFailed(const std::string& reason) {
+  std::fprintf(stderr, "zimg: capture: %s\n", reason.c_str());
   return 1;
+}
+
+// The area of the request on the captured screen; false with the reason.
+bool RequestedArea(const CaptureRequest& r, const Image& screen, RECT* area, std::string* reason) {
+  switch (r.source) {
+    case Source::Screen: return true;
+    case Source::Select: return SelectRegion(screen, area) || (*reason = "cancelled", false);
+    case Source::Region: *area = r.region; return true;
+    case Source::Active: return ActiveWindowArea(r.withFrame, area, reason);
+    case Source::Window: return WindowArea(r.which, r.withFrame, area, reason);
+    case Source::Monitor: return MonitorArea(r.which, area, reason);
+  }
+  return false;
 }
 
 // The device path to write and the quality to write it with.
@@ -97,11 +136,11 @@ int RunCapture(CommandArgs& args) {
   Image screen;
   if (!CaptureScreen(&screen)) return CaptureFailed("the screen could not be read");
   RECT area{0, 0, screen.bits.header->biWidth, screen.bits.header->biHeight};
-  if (request.select && !SelectRegion(screen, &area)) return CaptureFailed("cancelled");
-  if (request.hasRegion) area = request.region;
+  std::string reason;
+  if (!RequestedArea(request, screen, &area, &reason)) return CaptureFailed(reason);
   Image part;
-  const bool whole = !request.select && !request.hasRegion;
-  if (!whole && !CopyArea(screen, area, &part)) return CaptureFailed("the region lies outside the screen");
+  const bool whole = request.source == Source::Screen;
+  if (!whole && !CopyArea(screen, area, &part)) return CaptureFailed("the area lies outside the screen");
   unsigned long quality = kDefaultLastQuality;
   const std::u16string path = OutputPath(request, &quality);
   if (path.empty()) return CaptureFailed("no free file name");

@@ -6,7 +6,8 @@ const ZimgCommand kZimgCommands[] = {
     {"info", "zimg info FILE", RunInfo},
     {"convert", "zimg convert IN OUT [--quality N]   (N from 0 to 100)", RunConvert},
     {"capture",
-     "zimg capture [--select | --region X,Y,W,H] [--delay SECONDS] [--format EXT] [--quality N] [OUT]\n"
+     "zimg capture [--select | --region X,Y,W,H | --active | --window ID|TITLE | --monitor N|pointer]\n"
+     "         [--no-frame] [--delay SECONDS] [--format EXT] [--quality N] [OUT]\n"
      "         (OUT: a name, \"%03d\" for the first free number, or strftime fields;\n"
      "          none: the next free ScreenNNN in the capture folder)",
      RunCapture},

@@ -1,5 +1,6 @@
 // The headless back end: a virtual desktop in memory. Always available, so it
 // ends the bootstrap table.
+#include "platform/display/headless/headless_input.h"
 #include "platform/display/headless/headless_screen.h"
 #include "platform/display/headless/headless_windows.h"
 
@@ -26,6 +27,9 @@ const Driver kHeadlessDriver = {
     .GetActiveNativeWindow = headless::GetActiveNativeWindow,
     .GetNativeWindowInfo = headless::GetNativeWindowInfo,
     .EnumNativeWindows = headless::EnumNativeWindows,
+    .GetNativeWindowBounds = headless::GetNativeWindowBounds,
+    .GetMonitors = headless::GetMonitors,
+    .GetPointerPosition = headless::GetPointerPosition,
 };
 
 }  // namespace

@@ -13,12 +13,15 @@ namespace {
 constexpr UINT kVkShift = 0x10, kVkControl = 0x11, kVkMenu = 0x12;
 
 std::atomic<UINT> modifiersHeld{0};
+std::atomic<LONG> pointerX{0}, pointerY{0};
 
 UINT ModifierOf(UINT vk) {
   return vk == kVkShift ? kModShift : vk == kVkControl ? kModControl : vk == kVkMenu ? kModAlt : 0;
 }
 
 bool SendPointer(EventKind kind, int x, int y, int button) {
+  pointerX = x;
+  pointerY = y;
   POINT client{};
   const NativeWindow window = WindowAt(POINT{x, y}, &client);
   if (!window) return false;
@@ -66,6 +69,11 @@ UINT KeyOf(char16_t c, bool* shift) {
 }
 
 }  // namespace
+
+bool GetPointerPosition(POINT* out) {
+  *out = POINT{pointerX, pointerY};
+  return true;
+}
 
 bool MoveMouse(int x, int y) { return SendPointer(EventKind::MouseMove, x, y, 0); }
 

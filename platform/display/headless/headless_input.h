@@ -26,5 +26,7 @@ void TypeText(std::u16string_view text);
 
 // The cursor the window manager shows.
 PointerShape CurrentCursor();
+// Where the last pointer input put the pointer (the driver's GetPointerPosition).
+bool GetPointerPosition(POINT* out);
 
 }  // namespace z::display::headless

@@ -1,5 +1,6 @@
 // Native windows of the headless display: each keeps a copy of what its
 // window presented; the desktop is recomposed from them, bottom to top.
+#include "platform/display/headless/headless_screen.h"
 #include "platform/display/headless/headless_windows.h"
 
 #include <algorithm>
@@ -167,6 +168,21 @@ bool GetNativeWindowInfo(NativeWindow window, NativeWindowInfo* out) {
   if (!w) return false;
   if (out) *out = NativeWindowInfo{w->visible, static_cast<DWORD>(getpid()), w->title, w->className};
   return true;
+}
+
+bool GetNativeWindowBounds(NativeWindow window, bool, RECT* out) {
+  std::lock_guard<std::mutex> hold(State().lock);
+  HeadlessWindow* w = FindLocked(window);
+  if (!w) return false;
+  *out = w->bounds;
+  return true;
+}
+
+int GetMonitors(RECT* out, int capacity) {
+  if (capacity <= 0) return 0;
+  const ScreenInfo screen = GetScreenInfo();
+  *out = RECT{0, 0, screen.width, screen.height};
+  return 1;
 }
 
 void EnumNativeWindows(NativeWindowVisitor visit, void* context) {

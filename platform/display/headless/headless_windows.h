@@ -17,6 +17,8 @@ bool ActivateNativeWindow(NativeWindow window);
 NativeWindow GetActiveNativeWindow();
 bool GetNativeWindowInfo(NativeWindow window, NativeWindowInfo* out);
 void EnumNativeWindows(NativeWindowVisitor visit, void* context);
+bool GetNativeWindowBounds(NativeWindow window, bool withFrame, RECT* out);  // no frames here
+int GetMonitors(RECT* out, int capacity);  // the desktop is one monitor
 
 // For the input of headless_input.cpp: the visible window under a desktop
 // point (its client coordinates in *client), the active window, the sink.

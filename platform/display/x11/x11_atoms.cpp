@@ -1,6 +1,7 @@
 // Atoms and property reading.
 #include "platform/display/x11/x11_atoms.h"
 
+#include <algorithm>
 #include <X11/Xatom.h>
 
 #include <chrono>
@@ -67,10 +68,15 @@ std::string Utf8Property(Window window, Atom property) {
 }
 
 bool CardinalProperty(Window window, Atom property, unsigned long* value) {
+  return CardinalsProperty(window, property, value, 1);
+}
+
+bool CardinalsProperty(Window window, Atom property, unsigned long* values, int count) {
   unsigned char* data = nullptr;
-  unsigned long count = 0;
-  if (!Read(window, property, XA_CARDINAL, 1, &data, &count) || count < 1) return false;
-  *value = *reinterpret_cast<unsigned long*>(data);
+  unsigned long got = 0;
+  if (!Read(window, property, XA_CARDINAL, count, &data, &got) || got < static_cast<unsigned long>(count)) return false;
+  const auto* items = reinterpret_cast<unsigned long*>(data);
+  std::copy(items, items + count, values);
   XFree(data);
   return true;
 }

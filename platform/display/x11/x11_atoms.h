@@ -21,6 +21,7 @@ const Atoms& GetAtoms();
 // Properties.
 std::string Utf8Property(Window window, Atom property);       // UTF8_STRING or STRING; "" when absent
 bool CardinalProperty(Window window, Atom property, unsigned long* value);
+bool CardinalsProperty(Window window, Atom property, unsigned long* values, int count);  // exactly count items
 bool WindowProperty(Window window, Atom property, Window* value);
 
 // Whether a window manager that follows the EWMH runs (looked at again now and then).

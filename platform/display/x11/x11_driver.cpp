@@ -80,6 +80,9 @@ const Driver kX11Driver = {
     .GetActiveNativeWindow = GetActiveNativeWindow,
     .GetNativeWindowInfo = GetNativeWindowInfo,
     .EnumNativeWindows = EnumNativeWindows,
+    .GetNativeWindowBounds = GetNativeWindowBounds,
+    .GetMonitors = GetMonitors,
+    .GetPointerPosition = GetPointerPosition,
 };
 
 }  // namespace z::display::x11

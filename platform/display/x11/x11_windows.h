@@ -17,6 +17,10 @@ NativeWindow GetActiveNativeWindow();
 // x11_foreign.cpp
 bool GetNativeWindowInfo(NativeWindow window, NativeWindowInfo* out);
 void EnumNativeWindows(NativeWindowVisitor visit, void* context);
+// x11_geometry.cpp
+bool GetNativeWindowBounds(NativeWindow window, bool withFrame, RECT* out);
+int GetMonitors(RECT* out, int capacity);
+bool GetPointerPosition(POINT* out);
 // x11_present.cpp
 void PresentNativeWindow(NativeWindow window, const PixelBuffer& store, const RECT& dirty);
 void ReleasePresentation(NativeWindow window);

@@ -9,6 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "imaging/core/image.h"
 #include "platform/kernel/paths.h"
 #include "tests/support/test_support.h"
@@ -89,7 +93,7 @@ TEST_F(ZimgCapture, TheWholeScreenAndARegion) {
 
   Outcome outside = Zimg({"capture", "--region", "700,20,10,10", dir_ + "/none.png"});
   EXPECT_EQ(outside.status, 1);
-  EXPECT_EQ(outside.err, "zimg: capture: the region lies outside the screen\n");
+  EXPECT_EQ(outside.err, "zimg: capture: the area lies outside the screen\n");
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/none.png"));
 }
 
@@ -107,10 +111,84 @@ TEST_F(ZimgCapture, NamesFollowTheCaptureToolAndPatterns) {
   }
 }
 
+// xclock, started by the test at a known place and size; its window id.
+class Clock {
+ public:
+  Clock() {
+    const std::vector<std::string> argv{"xclock", "-name", "ZimgClock", "-title", "Zimg Clock", "-geometry",
+                                        "120x100+50+60"};
+    std::vector<char*> words;
+    for (const auto& w : argv) words.push_back(const_cast<char*>(w.c_str()));
+    words.push_back(nullptr);
+    pid_ = fork();
+    if (pid_ == 0) {
+      execvp(words[0], words.data());
+      _exit(127);
+    }
+    for (int i = 0; i < 500 && id_.empty(); ++i) {
+      int status = 0;
+      id_ = z::test::CaptureCommand({"xdotool", "search", "--onlyvisible", "--name", "^Zimg Clock$"}, &status);
+      if (status != 0) id_.clear();
+      if (id_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    while (!id_.empty() && id_.back() == '\n') id_.pop_back();
+  }
+  ~Clock() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& id() const { return id_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string id_;
+};
+
+TEST_F(ZimgCapture, WindowsByTitleIdAndFocus) {
+  Clock clock;
+  ASSERT_FALSE(clock.id().empty());
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--window", "Zimg Clock"},
+                                               {"--window", clock.id()}}) {
+    std::vector<std::string> words{"capture"};
+    words.insert(words.end(), args.begin(), args.end());
+    words.push_back(dir_ + "/window.png");
+    Outcome run = Zimg(words);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Facts f = Load(dir_ + "/window.png");
+    EXPECT_EQ(f.width, 120) << args[1];
+    EXPECT_EQ(f.height, 100) << args[1];
+    EXPECT_FALSE(f.uniform);  // the clock, not the root window
+  }
+  ASSERT_EQ(z::test::RunCommand({"xdotool", "windowfocus", "--sync", clock.id()}), 0);
+  ASSERT_EQ(Zimg({"capture", "--active", dir_ + "/active.png"}).status, 0);
+  EXPECT_EQ(Load(dir_ + "/active.png").width, 120);
+
+  Outcome missing = Zimg({"capture", "--window", "No Such Window", dir_ + "/none.png"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "zimg: capture: no visible window has that title\n");
+}
+
+TEST_F(ZimgCapture, Monitors) {
+  ASSERT_EQ(Zimg({"capture", "--monitor", "0", dir_ + "/m0.png"}).status, 0);
+  const Facts f = Load(dir_ + "/m0.png");
+  EXPECT_EQ(f.width, 640);
+  EXPECT_EQ(f.height, 480);
+  ASSERT_EQ(z::test::RunCommand({"xdotool", "mousemove", "--sync", "30", "30"}), 0);
+  EXPECT_EQ(Zimg({"capture", "--monitor", "pointer", dir_ + "/mp.png"}).status, 0);
+  EXPECT_EQ(Load(dir_ + "/mp.png").width, 640);
+  Outcome none = Zimg({"capture", "--monitor", "5", dir_ + "/m5.png"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err, "zimg: capture: no such monitor\n");
+}
+
 TEST_F(ZimgCapture, WrongWordsShowTheUsage) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"capture", "--region", "1,2,3"},
                                                {"capture", "--select", "--region", "0,0,5,5"},
                                                {"capture", "--delay", "-1"},
+                                               {"capture", "--active", "--monitor", "0"},
+                                               {"capture", "--window"},
                                                {"capture", "a.png", "b.png"}}) {
     EXPECT_EQ(Zimg(args).status, 2) << args[1];
   }
