@@ -99,6 +99,13 @@ using EventSink = void (*)(const Event& event);
 using NativeWindowVisitor = void (*)(NativeWindow window, void* context);
 // ---- end of window manager types ----
 
+// One form of the data offered on the clipboard.
+struct ClipboardItem {
+  const char* mimeType;  // e.g. "image/png"
+  const BYTE* data;
+  std::size_t size;
+};
+
 struct Driver {
   const char* name;
 
@@ -142,6 +149,10 @@ struct Driver {
   int (*GetMonitors)(RECT* out, int capacity);
   // Where the pointer is on the screen now; false when the host cannot say.
   bool (*GetPointerPosition)(POINT* out);
+  // Puts the data on the desktop's clipboard in each form given, served by a
+  // process of its own until another program takes the clipboard (so the
+  // caller may exit). False when the offer could not be made.
+  bool (*OfferClipboard)(const ClipboardItem* items, int count);
 
   // ---- end of window manager members ----
 };

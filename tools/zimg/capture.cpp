@@ -10,6 +10,7 @@
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
 #include "tools/zimg/capture_area.h"
+#include "tools/zimg/capture_clipboard.h"
 #include "tools/zimg/capture_output.h"
 #include "tools/zimg/capture_select.h"
 #include "tools/zimg/options.h"
@@ -28,6 +29,7 @@ struct CaptureRequest {
   RECT region{};
   std::string which;  // the window or monitor asked for
   bool withFrame = true;
+  bool clipboard = false;
   std::string format;  // extension of the next free name; empty: the last used one
   long quality = -1;   // -1: the last used one
   std::string out;     // pattern; empty: the next free capture name
@@ -68,6 +70,7 @@ bool ReadSource(CommandArgs& args, CaptureRequest* r, bool* missing) {
   if (TakeFlag(args, "select") && !SetSource(r, Source::Select)) return false;
   if (TakeFlag(args, "active") && !SetSource(r, Source::Active)) return false;
   r->withFrame = !TakeFlag(args, "no-frame");
+  r->clipboard = TakeFlag(args, "clipboard");
   return true;
 }
 
@@ -141,11 +144,14 @@ int RunCapture(CommandArgs& args) {
   Image part;
   const bool whole = request.source == Source::Screen;
   if (!whole && !CopyArea(screen, area, &part)) return CaptureFailed("the area lies outside the screen");
+  Image& picture = whole ? screen : part;
+  // On the clipboard only, unless a file is named too.
+  if (request.clipboard && !OfferOnClipboard(picture, &reason)) return CaptureFailed(reason);
+  if (request.clipboard && request.out.empty()) return 0;
   unsigned long quality = kDefaultLastQuality;
   const std::u16string path = OutputPath(request, &quality);
   if (path.empty()) return CaptureFailed("no free file name");
   if (request.quality >= 0) quality = static_cast<unsigned long>(request.quality);
-  Image& picture = whole ? screen : part;
   if (ImgError code = picture.SaveFile(path.c_str(), nullptr, static_cast<int>(quality))) return Fail(code);
   std::printf("%s\n", z::HostPath(path).c_str());
   return 0;

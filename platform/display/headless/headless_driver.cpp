@@ -30,6 +30,7 @@ const Driver kHeadlessDriver = {
     .GetNativeWindowBounds = headless::GetNativeWindowBounds,
     .GetMonitors = headless::GetMonitors,
     .GetPointerPosition = headless::GetPointerPosition,
+    .OfferClipboard = [](const ClipboardItem*, int) { return false; }  // no clipboard to offer on,
 };
 
 }  // namespace

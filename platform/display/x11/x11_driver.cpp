@@ -83,6 +83,7 @@ const Driver kX11Driver = {
     .GetNativeWindowBounds = GetNativeWindowBounds,
     .GetMonitors = GetMonitors,
     .GetPointerPosition = GetPointerPosition,
+    .OfferClipboard = OfferClipboard,
 };
 
 }  // namespace z::display::x11

@@ -21,6 +21,8 @@ void EnumNativeWindows(NativeWindowVisitor visit, void* context);
 bool GetNativeWindowBounds(NativeWindow window, bool withFrame, RECT* out);
 int GetMonitors(RECT* out, int capacity);
 bool GetPointerPosition(POINT* out);
+// x11_clipboard.cpp
+bool OfferClipboard(const ClipboardItem* items, int count);
 // x11_present.cpp
 void PresentNativeWindow(NativeWindow window, const PixelBuffer& store, const RECT& dirty);
 void ReleasePresentation(NativeWindow window);

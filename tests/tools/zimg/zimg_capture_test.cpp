@@ -183,6 +183,37 @@ TEST_F(ZimgCapture, Monitors) {
   EXPECT_EQ(none.err, "zimg: capture: no such monitor\n");
 }
 
+// The picture stays on the clipboard after zimg has ended, in both forms,
+// until another program takes the clipboard.
+TEST_F(ZimgCapture, TheClipboardHoldsThePictureUntilAnotherProgramTakesIt) {
+  ASSERT_EQ(Zimg({"capture", "--clipboard", "--region", "0,0,20,11"}).status, 0);
+  int status = 0;
+  const std::string targets =
+      z::test::CaptureCommand({"xclip", "-selection", "clipboard", "-t", "TARGETS", "-o"}, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(targets.find("image/png"), std::string::npos) << targets;
+  EXPECT_NE(targets.find("image/bmp"), std::string::npos) << targets;
+  for (const char* type : {"png", "bmp"}) {
+    const std::string file = dir_ + "/from-clipboard." + type;
+    const std::string command = std::string("xclip -selection clipboard -t image/") + type + " -o > " + file;
+    ASSERT_EQ(z::test::RunCommand({"sh", "-c", command}), 0) << type;
+    const Facts f = Load(file);
+    EXPECT_EQ(f.width, 20) << type;
+    EXPECT_EQ(f.height, 11) << type;
+    EXPECT_TRUE(f.uniform) << type;
+  }
+  ASSERT_EQ(z::test::RunCommand({"sh", "-c", "echo taken | xclip -selection clipboard -loops 1 & sleep 0.2; "
+                                             "xclip -selection clipboard -o >/dev/null"}),
+            0);
+  // The server has let go: no process of that capture is left.
+  bool gone = false;
+  for (int i = 0; i < 250 && !gone; ++i) {
+    gone = z::test::RunCommand({"pgrep", "-f", "capture --clipboard --region 0,0,20,11"}) != 0;
+    if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(gone);
+}
+
 TEST_F(ZimgCapture, WrongWordsShowTheUsage) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"capture", "--region", "1,2,3"},
                                                {"capture", "--select", "--region", "0,0,5,5"},
