@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/types.h"
 
@@ -99,6 +100,13 @@ using EventSink = void (*)(const Event& event);
 using NativeWindowVisitor = void (*)(NativeWindow window, void* context);
 // ---- end of window manager types ----
 
+// The pointer's picture as it is on the screen now.
+struct PointerImage {
+  int left = 0, top = 0;  // where its top-left pixel is on the screen
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> argb;  // premultiplied 0xAARRGGBB, rows from the top
+};
+
 // One form of the data offered on the clipboard.
 struct ClipboardItem {
   const char* mimeType;  // e.g. "image/png"
@@ -153,6 +161,8 @@ struct Driver {
   // process of its own until another program takes the clipboard (so the
   // caller may exit). False when the offer could not be made.
   bool (*OfferClipboard)(const ClipboardItem* items, int count);
+  // False when the host cannot give the pointer's picture.
+  bool (*GetPointerImage)(PointerImage* out);
 
   // ---- end of window manager members ----
 };

@@ -12,6 +12,7 @@
 #include "tools/zimg/capture_area.h"
 #include "tools/zimg/capture_clipboard.h"
 #include "tools/zimg/capture_output.h"
+#include "tools/zimg/capture_pointer.h"
 #include "tools/zimg/capture_select.h"
 #include "tools/zimg/options.h"
 #include "tools/zimg/zimg.h"
@@ -30,6 +31,7 @@ struct CaptureRequest {
   std::string which;  // the window or monitor asked for
   bool withFrame = true;
   bool clipboard = false;
+  bool pointer = false;
   std::string format;  // extension of the next free name; empty: the last used one
   long quality = -1;   // -1: the last used one
   std::string out;     // pattern; empty: the next free capture name
@@ -71,6 +73,7 @@ bool ReadSource(CommandArgs& args, CaptureRequest* r, bool* missing) {
   if (TakeFlag(args, "active") && !SetSource(r, Source::Active)) return false;
   r->withFrame = !TakeFlag(args, "no-frame");
   r->clipboard = TakeFlag(args, "clipboard");
+  r->pointer = TakeFlag(args, "cursor");
   return true;
 }
 
@@ -138,6 +141,7 @@ int RunCapture(CommandArgs& args) {
   if (request.delaySeconds) Sleep(static_cast<DWORD>(request.delaySeconds * 1000));
   Image screen;
   if (!CaptureScreen(&screen)) return CaptureFailed("the screen could not be read");
+  if (request.pointer && !DrawPointer(&screen)) return CaptureFailed("the pointer's picture is not known");
   RECT area{0, 0, screen.bits.header->biWidth, screen.bits.header->biHeight};
   std::string reason;
   if (!RequestedArea(request, screen, &area, &reason)) return CaptureFailed(reason);

@@ -7,7 +7,7 @@ const ZimgCommand kZimgCommands[] = {
     {"convert", "zimg convert IN OUT [--quality N]   (N from 0 to 100)", RunConvert},
     {"capture",
      "zimg capture [--select | --region X,Y,W,H | --active | --window ID|TITLE | --monitor N|pointer]\n"
-     "         [--no-frame] [--delay SECONDS] [--format EXT] [--quality N] [--clipboard] [OUT]\n"
+     "         [--no-frame] [--cursor] [--delay SECONDS] [--format EXT] [--quality N] [--clipboard] [OUT]\n"
      "         (OUT: a name, \"%03d\" for the first free number, or strftime fields;\n"
      "          none: the next free ScreenNNN in the capture folder, or only the clipboard\n"
      "          with --clipboard, which offers the picture as image/png and image/bmp)",

@@ -30,7 +30,8 @@ const Driver kHeadlessDriver = {
     .GetNativeWindowBounds = headless::GetNativeWindowBounds,
     .GetMonitors = headless::GetMonitors,
     .GetPointerPosition = headless::GetPointerPosition,
-    .OfferClipboard = [](const ClipboardItem*, int) { return false; }  // no clipboard to offer on,
+    .OfferClipboard = [](const ClipboardItem*, int) { return false; },  // no clipboard to offer on
+    .GetPointerImage = [](PointerImage*) { return false; },            // the pointer is never drawn
 };
 
 }  // namespace

@@ -84,6 +84,7 @@ const Driver kX11Driver = {
     .GetMonitors = GetMonitors,
     .GetPointerPosition = GetPointerPosition,
     .OfferClipboard = OfferClipboard,
+    .GetPointerImage = GetPointerImage,
 };
 
 }  // namespace z::display::x11

@@ -1,7 +1,8 @@
 // Where windows and monitors are on the screen: a window's client area in
 // root coordinates, widened by the frame extents its window manager
-// announces, the monitors RandR knows, and the pointer.
+// announces, the monitors RandR knows, and the pointer with its picture.
 #include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
@@ -70,6 +71,22 @@ bool GetPointerPosition(POINT* out) {
   unsigned mask = 0;
   if (!XQueryPointer(d, Root(), &root, &child, &x, &y, &windowX, &windowY, &mask)) return false;
   *out = POINT{x, y};
+  return true;
+}
+
+bool GetPointerImage(PointerImage* out) {
+  Display* d = Connection();
+  int event = 0, error = 0;
+  if (!d || !XFixesQueryExtension(d, &event, &error)) return false;
+  XFixesCursorImage* image = XFixesGetCursorImage(d);
+  if (!image) return false;
+  out->left = image->x - image->xhot;
+  out->top = image->y - image->yhot;
+  out->width = image->width;
+  out->height = image->height;
+  // Xlib hands the 32-bit pixels over in longs.
+  out->argb.assign(image->pixels, image->pixels + std::size_t{image->width} * image->height);
+  XFree(image);
   return true;
 }
 

@@ -21,6 +21,7 @@ void EnumNativeWindows(NativeWindowVisitor visit, void* context);
 bool GetNativeWindowBounds(NativeWindow window, bool withFrame, RECT* out);
 int GetMonitors(RECT* out, int capacity);
 bool GetPointerPosition(POINT* out);
+bool GetPointerImage(PointerImage* out);
 // x11_clipboard.cpp
 bool OfferClipboard(const ClipboardItem* items, int count);
 // x11_present.cpp

@@ -214,6 +214,17 @@ TEST_F(ZimgCapture, TheClipboardHoldsThePictureUntilAnotherProgramTakesIt) {
   EXPECT_TRUE(gone);
 }
 
+// The pointer is composited in only when asked for, where the screen shows it.
+TEST_F(ZimgCapture, ThePointerWhenAsked) {
+  ASSERT_EQ(z::test::RunCommand({"xdotool", "mousemove", "--sync", "300", "200"}), 0);
+  ASSERT_EQ(Zimg({"capture", "--region", "280,180,40,40", dir_ + "/plain.png"}).status, 0);
+  ASSERT_EQ(Zimg({"capture", "--cursor", "--region", "280,180,40,40", dir_ + "/pointer.png"}).status, 0);
+  ASSERT_EQ(Zimg({"capture", "--cursor", "--region", "0,0,40,40", dir_ + "/elsewhere.png"}).status, 0);
+  EXPECT_TRUE(Load(dir_ + "/plain.png").uniform);
+  EXPECT_FALSE(Load(dir_ + "/pointer.png").uniform);
+  EXPECT_TRUE(Load(dir_ + "/elsewhere.png").uniform);
+}
+
 TEST_F(ZimgCapture, WrongWordsShowTheUsage) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"capture", "--region", "1,2,3"},
                                                {"capture", "--select", "--region", "0,0,5,5"},
