@@ -148,7 +148,8 @@ void FillShape(HDC dc, int x, int y, COLORREF color, bool triangle) {
     const double dy = row + 0.5 - r;
     double half = triangle ? (row + 1) * r / kIconSize : (dy * dy < r * r ? std::sqrt(r * r - dy * dy) : 0);
     if (half <= 0) continue;
-    const RECT line{x + static_cast<int>(r - half + 0.5), y + row, x + static_cast<int>(r + half + 0.5), y + row + 1};
+    const RECT line{x + static_cast<int>(std::lround(r - half)), y + row, x + static_cast<int>(std::lround(r + half)),
+                     y + row + 1};
     FillRect(dc, &line, brush);
   }
   DeleteObject(brush);

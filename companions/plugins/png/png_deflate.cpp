@@ -19,7 +19,7 @@
 namespace {
 
 // Below this much filtered data a band is not worth a thread.
-constexpr std::size_t kLeastBandBytes = 256 * 1024;
+constexpr std::size_t kLeastBandBytes = std::size_t{256} * 1024;
 constexpr int kMostBands = 64;
 // Several bands per thread keep every thread busy to the end.
 constexpr std::size_t kBandsPerThread = 4;
