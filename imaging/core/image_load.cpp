@@ -17,6 +17,10 @@ namespace {
 // Files and handles are read through a read-ahead buffer of this size.
 constexpr UINT kReadAhead = 32768;
 
+// A resource bitmap's header: the info header and one colour entry's room,
+// like every header the library allocates.
+constexpr std::size_t kResourceHeaderBytes = sizeof(BITMAPINFO);
+
 // Everything of an ImgBits record before its DIB fields.
 constexpr std::size_t kFactsSize = offsetof(ImgBits, header);
 
@@ -79,14 +83,14 @@ ImgError Image::LoadBitmapResource(WORD id, HINSTANCE instance) {
   HBITMAP bitmap = LoadBitmapW(instance, MAKEINTRESOURCEW(id));
   if (bitmap == nullptr) return IMGERR_OPEN_FAILED;
   BITMAP facts{};
-  auto* header = static_cast<BITMAPINFOHEADER*>(GetMemAlloc()->Alloc(44));
+  auto* header = static_cast<BITMAPINFOHEADER*>(GetMemAlloc()->Alloc(kResourceHeaderBytes));
   if (GetObjectW(bitmap, sizeof facts, &facts) == 0 || header == nullptr) {
     GetMemAlloc()->Free(header);
     DeleteObject(bitmap);
     return header == nullptr ? IMGERR_NO_MEMORY : IMGERR_OPEN_FAILED;
   }
-  std::memset(header, 0, 44);
-  header->biSize = 40;
+  std::memset(header, 0, kResourceHeaderBytes);
+  header->biSize = sizeof(BITMAPINFOHEADER);
   header->biWidth = facts.bmWidth;
   header->biHeight = facts.bmHeight;
   header->biPlanes = 1;

@@ -17,6 +17,9 @@
 namespace z::controls {
 namespace {
 
+// The low two style bits choose simple, drop-down or drop-down list.
+constexpr DWORD kComboTypeMask = 0x3;
+
 HWND TopLevelOf(HWND hwnd) {
   while (hwnd && (GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD)) hwnd = GetParent(hwnd);
   return hwnd;
@@ -29,7 +32,7 @@ class ComboBox : public ControlWindow {
   void Paint();
 
  private:
-  bool HasEdit() const { return (Style() & 3) != CBS_DROPDOWNLIST; }
+  bool HasEdit() const { return (Style() & kComboTypeMask) != CBS_DROPDOWNLIST; }
   LRESULT List(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) const { return SendMessageW(list_, msg, wParam, lParam); }
   int Count() const { return static_cast<int>(List(LB_GETCOUNT)); }
   std::u16string ItemText(int index) const;

@@ -225,6 +225,10 @@ TEST_F(PluginFolder, VideoEntriesNeedTheVideoCapability) {
   EXPECT_FALSE(CreateVideoCodec(&value, u"x.tvid"));  // the module has no such entry
   EXPECT_TRUE(CreateOutput(&value, nullptr, nullptr));
   EXPECT_EQ(value, 7);
+  int second = 3, third = 5;
+  EXPECT_FALSE(CreateVideoFormat(&value, u"x.traw", &second, &third));
+  EXPECT_TRUE(CreateVideoFormat(&value, u"x.tvid", &second, &third));
+  EXPECT_EQ(value, 8);  // all four values reach the module
 }
 
 TEST_F(PluginFolder, AModuleThatCannotBeLoadedLaterGivesNoCodec) {
