@@ -1,5 +1,5 @@
 // The built-in BMP codec on files made byte by byte: the cases the format's
-// rules single out, and the faults of the original design that are mended.
+// rules single out, and the faulty inputs that are answered soundly.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,5 +1,5 @@
 // The public BMP/WBMP conformance corpus (testdata/bmp, with its MANIFEST):
-// every good file the design accepts loads with the reference's pixels, the
+// every good file the codec accepts loads with the reference's pixels, the
 // good files it refuses are corrupt, and every other file gives an error
 // code or a picture without reading out of bounds (the sanitizer build runs
 // this too).
@@ -50,7 +50,7 @@ bool IsImageFile(const std::string& f) {
 
 enum class Expect { Reference, Pillow, ImageMagick, Corrupt, AnyPicture };
 
-// The good files of the corpus and what the design makes of them.
+// The good files of the corpus and what the codec makes of them.
 // tolerance: the largest channel difference allowed, with IMGOPT_TRUE_COLOR;
 // 16-bit channels are widened by shifting, so 5-bit channels may lie 7 and
 // 6-bit ones 3 below a reference that scales them.
