@@ -13,6 +13,7 @@
 #include "platform/user/controls/controls.h"
 #include "platform/user/controls/register_classes.h"
 #include "platform/user/user.h"
+#include "platform/user/window_dc.h"
 
 namespace z::controls {
 namespace {
@@ -81,12 +82,8 @@ std::u16string ComboBox::ItemText(int index) const {
 }
 
 int ComboBox::FieldHeight() {
-  HDC dc = GetDC(Hwnd());
-  HGDIOBJ old = SelectObject(dc, Font());
-  const int height = FontHeight(dc) + 6 * LineWidth();
-  SelectObject(dc, old);
-  ReleaseDC(Hwnd(), dc);
-  return height;
+  const WindowDC dc(Hwnd(), Font());
+  return FontHeight(dc.Dc()) + 6 * LineWidth();
 }
 
 RECT ComboBox::ButtonRect() const {
