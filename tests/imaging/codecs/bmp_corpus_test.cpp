@@ -73,7 +73,7 @@ const GoodCase kGood[] = {
     {"bmpsuite/g/pal8nonsquare.bmp", Expect::Pillow, 0},  // its references show the stretched aspect
     {"bmpsuite/g/pal8os2.bmp", Expect::Reference, 0},
     {"bmpsuite/g/pal8rle.bmp", Expect::Reference, 0},
-    {"bmpsuite/g/pal8topdown.bmp", Expect::Reference, 0},  // mended: was a blank picture
+    {"bmpsuite/g/pal8topdown.bmp", Expect::Reference, 0},  // its pixels, never a blank picture
     {"bmpsuite/g/pal8v4.bmp", Expect::Corrupt, 0},         // 108-byte header
     {"bmpsuite/g/pal8v5.bmp", Expect::Corrupt, 0},         // 124-byte header
     {"bmpsuite/g/pal8w124.bmp", Expect::Reference, 0},
