@@ -1,7 +1,10 @@
 #!/usr/bin/python3
-"""Draws the program's icon (a screen with a capture frame) at 16, 32 and
-64 pixels and writes it as an .ico whose images are BMP entries (32-bit
-BGRA with an AND mask), the form the platform's icon loader reads."""
+"""Draws an icon and writes it as an .ico whose images are BMP entries
+(32-bit BGRA with an AND mask), the form the platform's icon loader reads:
+  make-icon.py program OUT   the program's icon (a screen with a capture
+                             frame) at 16, 32 and 64 pixels
+  make-icon.py tracker OUT   the selection tracker's centre icon (a
+                             four-way move arrow) at 32 pixels"""
 import struct
 import sys
 
@@ -33,6 +36,22 @@ def draw(size):
     return img.resize((size, size), Image.LANCZOS)
 
 
+def draw_tracker(size):
+    scale = 4
+    s = size * scale
+    img = Image.new("RGBA", (s, s), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    u = s / 16.0
+    dark = (30, 30, 30, 255)
+    d.rectangle([7 * u, 3 * u, 9 * u, 13 * u], fill=dark)
+    d.rectangle([3 * u, 7 * u, 13 * u, 9 * u], fill=dark)
+    for tip, base in [((8, 0.5), ((5, 4), (11, 4))), ((8, 15.5), ((5, 12), (11, 12))),
+                      ((0.5, 8), ((4, 5), (4, 11))), ((15.5, 8), ((12, 5), (12, 11)))]:
+        d.polygon([(tip[0] * u, tip[1] * u), (base[0][0] * u, base[0][1] * u), (base[1][0] * u, base[1][1] * u)],
+                  fill=dark)
+    return img.resize((size, size), Image.LANCZOS)
+
+
 def bmp_entry(img):
     n = img.width
     header = struct.pack("<IiiHHIIiiII", 40, n, 2 * n, 1, 32, 0, 0, 0, 0, 0, 0)
@@ -53,9 +72,10 @@ def bmp_entry(img):
     return header + b"".join(rows) + b"".join(mask_rows)
 
 
-def main(out):
-    sizes = [16, 32, 64]
-    entries = [bmp_entry(draw(n)) for n in sizes]
+def main(kind, out):
+    sizes = [16, 32, 64] if kind == "program" else [32]
+    painter = draw if kind == "program" else draw_tracker
+    entries = [bmp_entry(painter(n)) for n in sizes]
     data = struct.pack("<HHH", 0, 1, len(sizes))
     offset = 6 + 16 * len(sizes)
     for n, e in zip(sizes, entries):
@@ -67,4 +87,6 @@ def main(out):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "zcapture.ico")
+    if len(sys.argv) != 3 or sys.argv[1] not in ("program", "tracker"):
+        sys.exit("usage: make-icon.py program|tracker OUT")
+    main(sys.argv[1], sys.argv[2])

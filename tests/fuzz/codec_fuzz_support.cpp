@@ -4,26 +4,12 @@
 #include <vector>
 
 #include "io/mem_stream.h"
+#include "tests/imaging/core/base/capped_alloc.h"
 
 namespace {
 
-constexpr std::int64_t kMostPixelBytes = 4 << 20;
-constexpr std::size_t kLargestBlock = 16 << 20;
-
-class CappedAlloc final : public DefaultMemAlloc {
- public:
-  void* Alloc(std::size_t size) override { return size > kLargestBlock ? nullptr : DefaultMemAlloc::Alloc(size); }
-  BYTE CreateDib(DibDesc* out, LONG width, LONG height, int bitCount, const DWORD* entries, int count) override {
-    std::int64_t rows = height < 0 ? -std::int64_t{height} : height;
-    if (DibStride(width, bitCount) * rows > kMostPixelBytes) {
-      *out = DibDesc{};
-      return 0;
-    }
-    return DefaultMemAlloc::CreateDib(out, width, height, bitCount, entries, count);
-  }
-};
-
-CappedAlloc capped;
+// Bitmaps of a few megabytes at most keep each input fast.
+z::test::CappedAlloc capped(std::int64_t{4} << 20, std::size_t{16} << 20);
 
 }  // namespace
 

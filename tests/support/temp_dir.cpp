@@ -1,6 +1,7 @@
 #include "tests/support/test_support.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -89,12 +90,14 @@ static std::string ReadAll(int fd) {
 }
 
 std::string CaptureCommand(const std::vector<std::string>& argv, int* status, std::string* error_output) {
+  // Close-on-exec, so that a child started meanwhile by another thread does
+  // not hold this pipe open and keep the read below from ever ending.
   int fds[2];
-  if (pipe(fds) != 0) return {};
+  if (pipe2(fds, O_CLOEXEC) != 0) return {};
   // Standard error goes to a file, read after the exit, so neither stream can
   // fill up while the other is read.
   std::string err_path = Root() + "/stderr-XXXXXX";
-  int err_fd = error_output ? mkstemp(err_path.data()) : -1;
+  int err_fd = error_output ? mkostemp(err_path.data(), O_CLOEXEC) : -1;
   pid_t pid = Spawn(argv, fds[1], err_fd);
   close(fds[1]);
   std::string out = ReadAll(fds[0]);

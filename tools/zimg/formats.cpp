@@ -6,6 +6,7 @@
 #include "imaging/formats/img_format_table.h"
 #include "imaging/formats/img_plugin.h"
 #include "platform/kernel/text.h"
+#include "tools/zimg/options.h"
 #include "tools/zimg/zimg.h"
 
 namespace {
@@ -35,7 +36,8 @@ std::string Module(const ImgPlugin* plugin) {
 
 }  // namespace
 
-int ListFormats() {
+int RunFormats(CommandArgs& args) {
+  if (!OnlyPositional(args, 0)) return kUsageError;
   GetRegistry()->Scan();
   ImgFormatTable* table = GetFormatTable();
   for (int i = 0; i < table->Count(); ++i) {

@@ -6,10 +6,12 @@
 #include "imaging/formats/img_format_table.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/text.h"
+#include "tools/zimg/options.h"
 #include "tools/zimg/zimg.h"
 
-int ShowInfo(const std::string& file) {
-  const std::u16string path = DevicePathOf(file);
+int RunInfo(CommandArgs& args) {
+  if (!OnlyPositional(args, 1)) return kUsageError;
+  const std::u16string path = DevicePathOf(std::string(args[0]));
   if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return Fail(IMGERR_OPEN_FAILED);
   if (FindFormat(GetFormatTable(), path.c_str(), 0) == nullptr) return Fail(IMGERR_NEWER_VERSION);
   Image image;

@@ -1,14 +1,32 @@
-// The commands of zimg. Each returns the process's exit status: 0 on
-// success, 1 on failure with the image error's text on stderr.
+// The subcommands of zimg. Each takes the words after its name and returns
+// the process's exit status: 0 on success, 1 when the work failed (the
+// reason on stderr), kUsageError when the words do not fit its usage.
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "imaging/core/base/img_errors.h"
 
-int ListFormats();
-int ShowInfo(const std::string& file);
-int Convert(const std::string& in, const std::string& out, int quality);
+constexpr int kUsageError = 2;
+
+using CommandArgs = std::vector<std::string_view>;
+
+struct ZimgCommand {
+  const char* name;
+  const char* usage;  // the synopsis lines, each starting with "zimg NAME"
+  int (*run)(CommandArgs& args);
+};
+
+// Every subcommand, in the order usage lists them (commands.cpp).
+extern const ZimgCommand kZimgCommands[];
+extern const int kZimgCommandCount;
+
+int RunFormats(CommandArgs& args);
+int RunInfo(CommandArgs& args);
+int RunConvert(CommandArgs& args);
+int RunCapture(CommandArgs& args);
 
 // The device path for a path given on the command line (relative to the
 // current directory of the shell that started zimg).

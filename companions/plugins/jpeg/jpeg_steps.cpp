@@ -2,6 +2,8 @@
 
 #include "companions/plugins/common/stream_write.h"
 
+#include <jerror.h>
+
 namespace {
 
 // Bounds what a damaged header can make the library allocate.
@@ -16,10 +18,23 @@ constexpr long kMostLibraryMemory = 512L << 20;
 // Nothing is logged.
 void IgnoreMessage(j_common_ptr) {}
 
+// The decoder only warns when the compressed data stops before the picture
+// does (a marker inside the scan, or the end of the file) and then fills
+// every later row with grey; noting it lets the row loop stop at once.
+void NoteWarning(j_common_ptr info, int level) {
+  if (level >= 0) return;
+  ++info->err->num_warnings;
+  const int code = info->err->msg_code;
+  if (!info->is_decompressor || (code != JWRN_HIT_MARKER && code != JWRN_JPEG_EOF)) return;
+  auto* src = reinterpret_cast<JpegSource*>(reinterpret_cast<j_decompress_ptr>(info)->src);
+  if (src) src->ended = true;
+}
+
 void InitTrap(JpegErrorTrap* trap) {
   jpeg_std_error(&trap->base);
   trap->base.error_exit = TrapError;
   trap->base.output_message = IgnoreMessage;
+  trap->base.emit_message = NoteWarning;
   trap->code = 0;
 }
 

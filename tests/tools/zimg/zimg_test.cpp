@@ -123,7 +123,7 @@ TEST(Zimg, WrongArgumentsShowTheUsage) {
                                             {"convert", "a.bmp", "b.bmp", "--speed", "3"}};
   for (const auto& args : cases) {
     Outcome run = Zimg(args);
-    EXPECT_EQ(run.status, 1) << args.size();
+    EXPECT_EQ(run.status, 2) << args.size();  // 1 stays "the work failed"
     EXPECT_EQ(run.err.rfind("usage: zimg", 0), 0u) << run.err;
   }
 }

@@ -1,0 +1,107 @@
+#include "tools/zimg/capture_select.h"
+
+#include "imaging/core/image.h"
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/kernel.h"
+#include "platform/user/user.h"
+#include "shell/selection_tracker.h"
+#include "ui/app_instance.h"
+
+namespace {
+
+constexpr WCHAR kSelectClass[] = u"ZIMG_SELECT_REGION";
+
+struct Selection {
+  const Image* screen;
+  SelectionTracker tracker{RECT{}, kTrackMovable | kTrackHandles | kTrackFocusFrame | kTrackCentreIcon};
+  bool done = false;
+  bool taken = false;
+};
+
+Selection* selection = nullptr;
+
+bool HasArea(const RECT& r) { return r.right > r.left && r.bottom > r.top; }
+
+void PaintPicture(HWND hwnd) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  const ImgBits& bits = selection->screen->bits;
+  HDC memory = CreateCompatibleDC(dc);
+  HGDIOBJ previous = SelectObject(memory, bits.bitmap);
+  BitBlt(dc, 0, 0, bits.header->biWidth, bits.header->biHeight, memory, 0, 0, SRCCOPY);
+  SelectObject(memory, previous);
+  DeleteDC(memory);
+  // The picture covered the figure: it is drawn anew.
+  LastDrawnRect = RECT{};
+  if (HasArea(selection->tracker.rect)) selection->tracker.DrawFrame(dc, FALSE);
+  EndPaint(hwnd, &ps);
+}
+
+// A press outside the rectangle starts a new one at the press, dragged by
+// its corner; inside or on a handle it adjusts the one there is.
+void Press(HWND hwnd, int x, int y) {
+  SelectionTracker& tracker = selection->tracker;
+  if (tracker.HitTest(x, y) == kHitNone) {
+    tracker.DrawOnWindow(hwnd, TRUE);
+    tracker.rect = RECT{x, y, x, y};
+  }
+  tracker.Track(hwnd, x, y, TRUE);
+  if (!HasArea(tracker.rect)) InvalidateRect(hwnd, nullptr, FALSE);  // a drag ended by Escape
+}
+
+void Finish(bool taken) {
+  selection->taken = taken && HasArea(selection->tracker.rect);
+  if (taken && !selection->taken) return;  // nothing to take yet
+  selection->done = true;
+}
+
+LRESULT SelectWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!selection) return DefWindowProcW(hwnd, msg, wParam, lParam);
+  switch (msg) {
+    case WM_PAINT: PaintPicture(hwnd); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_LBUTTONDOWN: Press(hwnd, LOWORD(static_cast<DWORD_PTR>(lParam)), HIWORD(static_cast<DWORD_PTR>(lParam))); return 0;
+    case WM_LBUTTONDBLCLK: Finish(true); return 0;
+    case WM_KEYDOWN:
+      if (wParam == VK_RETURN) Finish(true);
+      if (wParam == VK_ESCAPE) Finish(false);
+      return 0;
+    case WM_CLOSE: Finish(false); return 0;
+    default: return DefWindowProcW(hwnd, msg, wParam, lParam);
+  }
+}
+
+bool RegisterSelectClass() {
+  WNDCLASSW wc{};
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = SelectWindowProc;
+  wc.hCursor = LoadCursorW(nullptr, IDC_CROSS);
+  wc.lpszClassName = kSelectClass;
+  return RegisterClassW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+}  // namespace
+
+bool SelectRegion(const Image& screen, RECT* region) {
+  if (!AppInstance()) SetAppInstance(GetModuleHandleW(nullptr));  // the tracker's icon
+  if (!screen.bits.header || !RegisterSelectClass()) return false;
+  Selection state{&screen};
+  selection = &state;
+  const int width = screen.bits.header->biWidth, height = screen.bits.header->biHeight;
+  HWND hwnd = CreateWindowExW(WS_EX_TOPMOST, kSelectClass, u"Select a region", WS_POPUP | WS_VISIBLE, 0, 0, width,
+                              height, nullptr, nullptr, AppInstance(), nullptr);
+  if (hwnd) {
+    SetForegroundWindow(hwnd);
+    SetFocus(hwnd);
+    MSG msg;
+    while (!state.done && GetMessageW(&msg, nullptr, 0, 0)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    DestroyWindow(hwnd);
+  }
+  selection = nullptr;
+  if (!state.taken) return false;
+  state.tracker.GetNormalizedRect(region);
+  return true;
+}

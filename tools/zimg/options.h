@@ -1,0 +1,20 @@
+// Reading a subcommand's words: options are taken out of the list wherever
+// they stand, and what is left are the positional words.
+#pragma once
+
+#include <string_view>
+
+#include "tools/zimg/zimg.h"
+
+// Removes "--name" and reports whether it was there.
+bool TakeFlag(CommandArgs& args, std::string_view name);
+
+// Removes "--name VALUE" and gives VALUE. False when the option is absent;
+// sets *missing when it stands last, without a value.
+bool TakeOption(CommandArgs& args, std::string_view name, std::string_view* value, bool* missing);
+
+// A whole decimal number from lowest to highest.
+bool ParseNumber(std::string_view text, long lowest, long highest, long* value);
+
+// Exactly count positional words left, none of them looking like an option.
+bool OnlyPositional(const CommandArgs& args, std::size_t count);
