@@ -23,7 +23,7 @@ class BufferedFileStream final : public ImgStream {
   BOOL IsEof() override;
   BOOL GetInfo(void* record, INT value) override;
   void Destroy() override;
-  virtual ~BufferedFileStream();  // slot 11: flush, cut to size, close
+  virtual ~BufferedFileStream();  // flush, cut to size, close
 
  private:
   bool WriteToFile(const BYTE* data, UINT count);

@@ -18,7 +18,7 @@ class FileStream final : public ImgStream {
   INT GetSize() override;
   BOOL GetInfo(void* record, INT value) override;
   void Destroy() override;
-  virtual ~FileStream();  // slot 11: closes an owned handle
+  virtual ~FileStream();  // closes an owned handle
 
   // Ends the file at the current position, or at the end of the bytes
   // written through this stream when that lies further on.

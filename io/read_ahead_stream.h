@@ -20,9 +20,9 @@ class ReadAheadStream final : public ImgStream {
   BOOL IsEof() override;
   BOOL GetInfo(void* record, INT value) override;
   void Destroy() override;
-  // Slot 11: asks the inner stream for up to one block behind the valid bytes.
+  // Asks the inner stream for up to one block behind the valid bytes.
   virtual INT Fill();
-  virtual ~ReadAheadStream();  // slot 12
+  virtual ~ReadAheadStream();
 
   UINT Capacity() const { return capacity_; }
 

@@ -14,7 +14,10 @@ int live_dialogs = 0;
 // Receives OnNotify's result while a notification is routed through a dialog.
 LRESULT dialog_notify_result = 0;
 
-constexpr UINT kMessage4 = 4;
+// Message number 4 is reserved: the platform defines no message for it.
+// Dialogs answer it as handled with result 0, so it never reaches the
+// platform's default dialog handling.
+constexpr UINT kReservedMessage = 4;
 constexpr WORD kCloseCommand = 8;
 // The shell's notice that the display was reset, as after a rotation.
 constexpr WPARAM kDisplayReset = 0x3002;
@@ -97,7 +100,7 @@ LRESULT Dialog::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
       DefWindowProcW(window_, message, wparam, lparam);
       SendMessageW(window_, WM_FINALMESSAGE, 0, 0);
       return 0;
-    case kMessage4:
+    case kReservedMessage:
       SetDialogResult(window_, 0);
       return 1;
     case WM_SIZE:

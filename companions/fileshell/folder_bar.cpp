@@ -39,7 +39,7 @@ std::u16string FittedFolder(HDC dc, const std::u16string& folder, int width) {
   };
   if (fits(folder)) return folder;
   for (size_t start = 1; start < folder.size(); ++start) {
-    const std::u16string tail = u"..." + folder.substr(start);
+    std::u16string tail = u"..." + folder.substr(start);
     if (fits(tail)) return tail;
   }
   return u"...";

@@ -9,6 +9,7 @@
 #include "imaging/codecs/bmp_rle.h"
 #include "imaging/codecs/le_bytes.h"
 #include "imaging/codecs/row_scaler.h"
+#include "imaging/core/base/mem_block.h"
 #include "platform/kernel/text.h"
 
 namespace {
@@ -216,12 +217,10 @@ ImgError BmpCodec::ReadUncompressedRows(RowScaler& rows, int rowBytes, const Pix
   const bool convert32 = bits == 32 && !IsBgrx(masks);
 
   // 16-bit rows are read apart and widened into the work row.
-  BYTE* fileRow = nullptr;
   if (bits != 16 && static_cast<std::size_t>(rowBytes) > rows.RowCapacity()) return IMGERR_CORRUPT;
-  if (bits == 16) {
-    fileRow = static_cast<BYTE*>(GetMemAlloc()->Alloc(static_cast<std::size_t>(rowBytes)));
-    if (!fileRow) return IMGERR_NO_MEMORY;
-  }
+  const MemBlock fileRowBlock = bits == 16 ? MemBlock(static_cast<std::size_t>(rowBytes)) : MemBlock();
+  BYTE* const fileRow = fileRowBlock.get();
+  if (bits == 16 && !fileRow) return IMGERR_NO_MEMORY;
   for (int i = 0, last = RowsWithData(rowBytes, height); i < last; ++i) {
     if (CodecAbortRequested()) break;
     const int row = topDown ? height - 1 - i : i;
@@ -239,7 +238,6 @@ ImgError BmpCodec::ReadUncompressedRows(RowScaler& rows, int rowBytes, const Pix
     rows.Place(row);
     Progress(i, height);
   }
-  GetMemAlloc()->Free(fileRow);
   return IMGERR_OK;
 }
 

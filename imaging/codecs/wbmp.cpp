@@ -51,7 +51,7 @@ ImgError BmpCodec::LoadWbmp() {
   auto* pixels = static_cast<BYTE*>(target->bits);
   for (int i = 0; i < height; ++i) {
     // The file's top row first; the image holds rows bottom-up.
-    if (stream->Read(pixels + (height - 1 - i) * stride, rowLength) < rowLength) break;
+    if (stream->Read(pixels + static_cast<std::ptrdiff_t>(height - 1 - i) * stride, rowLength) < rowLength) break;
   }
   return IMGERR_OK;
 }

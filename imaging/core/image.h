@@ -64,7 +64,7 @@ class Image {
   ImgError LoadFrame(ImgLoadOptions* options, int index);
   ImgError LoadFrameStream(ImgStream* stream, ImgLoadOptions* options, int index);
 
-  // The fields, in the design's order. Operations keep them consistent;
+  // The fields, in their fixed order. Operations keep them consistent;
   // callers read them (the capture tool draws into bits.bitmap).
   ImgLoader* loader = nullptr;   // codec kept for further frames, or null
   ImgBits bits;                  // the pixels and the facts about the source

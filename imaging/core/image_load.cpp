@@ -8,6 +8,7 @@
 #include "imaging/formats/img_format_registry.h"
 #include "imaging/formats/img_format_table.h"
 #include "io/mem_stream.h"
+#include "io/owned_stream.h"
 #include "io/read_ahead_stream.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/resources.h"
@@ -16,6 +17,10 @@ namespace {
 
 // Files and handles are read through a read-ahead buffer of this size.
 constexpr UINT kReadAhead = 32768;
+
+// A resource bitmap's header: the info header and one colour entry's room,
+// like every header the library allocates.
+constexpr std::size_t kResourceHeaderBytes = sizeof(BITMAPINFO);
 
 // Everything of an ImgBits record before its DIB fields.
 constexpr std::size_t kFactsSize = offsetof(ImgBits, header);
@@ -43,19 +48,15 @@ ImgError Image::LoadStream(ImgStream* stream, LPCWSTR name, ImgLoadOptions* opti
 }
 
 ImgError Image::LoadFile(LPCWSTR path, ImgLoadOptions* options) {
-  ImgStream* stream = nullptr;
-  if (OpenReadStream(&stream, path, kReadAhead, 0) != 0) return IMGERR_OPEN_FAILED;
-  ImgError result = LoadStream(stream, path, options);
-  stream->Destroy();
-  return result;
+  OwnedStream stream;
+  if (OpenReadStream(stream.Out(), path, kReadAhead, 0) != 0) return IMGERR_OPEN_FAILED;
+  return LoadStream(stream.get(), path, options);
 }
 
 ImgError Image::LoadFileHandle(HANDLE file, LPCWSTR name, ImgLoadOptions* options) {
-  ImgStream* stream = nullptr;
-  if (OpenHandleReadStream(&stream, file, kReadAhead, 0) != 0) return IMGERR_OPEN_FAILED;
-  ImgError result = LoadStream(stream, name, options);
-  stream->Destroy();
-  return result;
+  OwnedStream stream;
+  if (OpenHandleReadStream(stream.Out(), file, kReadAhead, 0) != 0) return IMGERR_OPEN_FAILED;
+  return LoadStream(stream.get(), name, options);
 }
 
 ImgError Image::LoadResource(WORD id, LPCWSTR typeName, HMODULE module) {
@@ -66,12 +67,10 @@ ImgError Image::LoadResource(WORD id, LPCWSTR typeName, HMODULE module) {
   DWORD size = SizeofResource(module, found);
   void* bytes = data ? LockResource(data) : nullptr;
   if (bytes == nullptr || size == 0) return IMGERR_OPEN_FAILED;
-  ImgStream* stream = nullptr;
+  OwnedStream stream;
   // The stream only reads: the resource's bytes stay untouched.
-  if (OpenMemStream(&stream, bytes, static_cast<INT>(size)) != 0) return IMGERR_OPEN_FAILED;
-  ImgError result = LoadStream(stream, typeName, nullptr);
-  stream->Destroy();
-  return result;
+  if (OpenMemStream(stream.Out(), bytes, static_cast<INT>(size)) != 0) return IMGERR_OPEN_FAILED;
+  return LoadStream(stream.get(), typeName, nullptr);
 }
 
 ImgError Image::LoadBitmapResource(WORD id, HINSTANCE instance) {
@@ -79,14 +78,14 @@ ImgError Image::LoadBitmapResource(WORD id, HINSTANCE instance) {
   HBITMAP bitmap = LoadBitmapW(instance, MAKEINTRESOURCEW(id));
   if (bitmap == nullptr) return IMGERR_OPEN_FAILED;
   BITMAP facts{};
-  auto* header = static_cast<BITMAPINFOHEADER*>(GetMemAlloc()->Alloc(44));
+  auto* header = static_cast<BITMAPINFOHEADER*>(GetMemAlloc()->Alloc(kResourceHeaderBytes));
   if (GetObjectW(bitmap, sizeof facts, &facts) == 0 || header == nullptr) {
     GetMemAlloc()->Free(header);
     DeleteObject(bitmap);
     return header == nullptr ? IMGERR_NO_MEMORY : IMGERR_OPEN_FAILED;
   }
-  std::memset(header, 0, 44);
-  header->biSize = 40;
+  std::memset(header, 0, kResourceHeaderBytes);
+  header->biSize = sizeof(BITMAPINFOHEADER);
   header->biWidth = facts.bmWidth;
   header->biHeight = facts.bmHeight;
   header->biPlanes = 1;
@@ -103,8 +102,8 @@ ImgError Image::LoadBitmapResource(WORD id, HINSTANCE instance) {
 }
 
 BYTE Image::ReadInfo(LPCWSTR path, ImgBits* info, ImgLoadOptions* options) {
-  ImgStream* stream = nullptr;
-  if (OpenReadStream(&stream, path, kReadAhead, 0) != 0) return 0;
+  OwnedStream stream;
+  if (OpenReadStream(stream.Out(), path, kReadAhead, 0) != 0) return 0;
   BYTE result = 0;
   ImgLoader* codec = nullptr;
   if (CreateImgLoader(&codec, path)) {
@@ -112,21 +111,18 @@ BYTE Image::ReadInfo(LPCWSTR path, ImgBits* info, ImgLoadOptions* options) {
     std::memset(target, 0, kFactsSize);
     target->frameCount = 1;
     // 1 only for a codec's true answer, not for a caught fault's code.
-    result = Guarded([&] { return codec->ReadInfo(stream, target, options) ? 1 : 0; }) == 1 ? 1 : 0;
+    result = Guarded([&] { return codec->ReadInfo(stream.get(), target, options) ? 1 : 0; }) == 1 ? 1 : 0;
     if (result && options && options->flags == 0) options->flags = 0xFFFFFFFF;
     Guarded([codec] { codec->Release(); });
   }
-  stream->Destroy();
   return result;
 }
 
 ImgError Image::LoadFrame(ImgLoadOptions* options, int index) {
   if (loader == nullptr || fileName.empty()) return IMGERR_NO_IMAGE;
-  ImgStream* stream = nullptr;
-  if (OpenReadStream(&stream, fileName.c_str(), kReadAhead, 0) != 0) return IMGERR_OPEN_FAILED;
-  ImgError result = LoadFrameStream(stream, options, index);
-  stream->Destroy();
-  return result;
+  OwnedStream stream;
+  if (OpenReadStream(stream.Out(), fileName.c_str(), kReadAhead, 0) != 0) return IMGERR_OPEN_FAILED;
+  return LoadFrameStream(stream.get(), options, index);
 }
 
 ImgError Image::LoadFrameStream(ImgStream* stream, ImgLoadOptions* options, int index) {

@@ -23,7 +23,9 @@ constexpr ImgFormatDesc kBuiltinFormats[] = {
     {nullptr, nullptr, nullptr, 0},
 };
 
-constexpr DWORD kFindFlags = 0x80000000;
+// The internet library's "reload" flag: an FTP folder listing is fetched
+// afresh, never from a cache. A local search ignores it.
+constexpr DWORD kFtpFindFlags = 0x80000000;
 
 std::mutex registryLock;
 ImgFormatRegistry* registry = nullptr;
@@ -92,7 +94,7 @@ void ImgFormatRegistry::Scan() {
   lstrcatW(search, pattern);
 
   FileFinder finder;
-  for (bool found = finder.FindFirst(search, kFindFlags); found; found = finder.FindNext()) {
+  for (bool found = finder.FindFirst(search, kFtpFindFlags); found; found = finder.FindNext()) {
     const WIN32_FIND_DATAW& entry = finder.data;
     if (entry.cFileName[0] == u'.' || (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
     if (!Fits(folderPath, entry.cFileName)) continue;

@@ -22,8 +22,8 @@ class ImgFormatRegistry {
 
   // path: null for the built-in module, kEndOfSearch after the last file,
   // else a module's full path. A record to keep, or null.
-  virtual ImgPlugin* CreatePlugin(LPCWSTR path) = 0;  // slot 0
-  virtual ~ImgFormatRegistry();                      // slot 1
+  virtual ImgPlugin* CreatePlugin(LPCWSTR path) = 0;
+  virtual ~ImgFormatRegistry();
 
   // Discovery, once: the built-in module, then the plug-ins of the folder.
   void Scan();

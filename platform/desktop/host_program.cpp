@@ -44,10 +44,10 @@ std::string FindOnPath(const std::string& name) {
     std::string folder(rest.substr(0, colon));
     rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
     if (folder.empty() || folder[0] != '/') continue;  // never the current directory
-    const std::string candidate = folder + "/" + name;
+    folder.append("/").append(name);
     struct stat st;
-    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0) {
-      return candidate;
+    if (stat(folder.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(folder.c_str(), X_OK) == 0) {
+      return folder;
     }
   }
   return {};

@@ -129,7 +129,6 @@ struct Driver {
   bool (*AccessScreen)(PixelBuffer* out);
 
   // ---- Native windows, presentation and events (window manager) ----
-  // Members of the window manager are added here, below this line.
   // Where the events of every native window go; set once before the first window.
   void (*SetEventSink)(EventSink sink);
   NativeWindow (*CreateNativeWindow)(const NativeWindowDesc& desc);  // 0 on failure
@@ -167,8 +166,8 @@ struct Driver {
   // ---- end of window manager members ----
 };
 
-// A back end that can be chosen (SDL's bootstrap model): the first one in the
-// table whose Open succeeds is used.
+// A back end that can be chosen: the first one in the table whose Open
+// succeeds is used.
 struct Bootstrap {
   const char* name;
   const Driver* driver;

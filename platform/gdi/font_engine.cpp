@@ -93,7 +93,7 @@ Glyph GlyphFromSlot(FT_GlyphSlot slot) {
   g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
   g.coverage.resize(static_cast<std::size_t>(g.width) * g.height);
   for (int y = 0; y < g.height; ++y) {
-    const unsigned char* row = bm.buffer + y * bm.pitch;
+    const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
     BYTE* out = g.coverage.data() + static_cast<std::size_t>(y) * g.width;
     for (int x = 0; x < g.width; ++x) {
       if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {

@@ -40,7 +40,7 @@ int GetSystemMetrics(int index) {
     case SM_CXHSCROLL:
     case SM_CYVTHUMB:
     case SM_CXHTHUMB: return 13 * b;
-    case SM_CYCAPTION: return 26 * b;
+    case SM_CYCAPTION:
     case SM_CYMENU: return 26 * b;
     case SM_CXICON:
     case SM_CYICON:

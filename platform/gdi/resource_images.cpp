@@ -69,10 +69,8 @@ Bitmap* Resample(const Surface& from, int cx, int cy, int bitCount) {
     for (int x = 0; x < cx; ++x) {
       const int sx = static_cast<int>(static_cast<long long>(x) * from.width / cx);
       const DWORD v = ReadPixel(from, sx, sy);
-      if (bitCount == 1) {
-        WritePixel(to, x, y, v);
-      } else if (from.format.bitCount == 32) {
-        WritePixel(to, x, y, v);  // keeps the alpha byte
+      if (bitCount == 1 || from.format.bitCount == 32) {
+        WritePixel(to, x, y, v);  // the index as it is; 32 bits keep the alpha byte
       } else {
         WritePixel(to, x, y, ColorToPixel(to.format, PixelToColor(from.format, v)));
       }

@@ -55,7 +55,8 @@ Marked Prefixes(const std::u32string& in, UINT format) {
 TextLine Slice(const Marked& m, std::size_t begin, std::size_t end) {
   TextLine line;
   line.chars = m.chars.substr(begin, end - begin);
-  line.underlined.assign(m.underlined.begin() + begin, m.underlined.begin() + end);
+  line.underlined.assign(m.underlined.begin() + static_cast<std::ptrdiff_t>(begin),
+                        m.underlined.begin() + static_cast<std::ptrdiff_t>(end));
   return line;
 }
 

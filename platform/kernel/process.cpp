@@ -29,7 +29,7 @@ class Process : public Waitable {
 };
 
 // Reaps the child and signals its object.
-void WatchProcess(std::shared_ptr<Process> process) {
+void WatchProcess(const std::shared_ptr<Process>& process) {
   int status = 0;
   while (waitpid(process->pid, &status, 0) < 0 && errno == EINTR) {
   }
@@ -120,6 +120,7 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTR
   args.push_back(program);
   for (std::size_t i = 1; i < words.size(); ++i) args.push_back(z::Utf8FromWide(words[i]));
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
 

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -37,7 +38,7 @@ std::atomic<z::SystemParameterHandler> parameter_handler{nullptr};
 using Clock = std::chrono::steady_clock;
 std::atomic<Clock::rep> last_idle_reset{Clock::now().time_since_epoch().count()};
 
-std::string Trimmed(std::string text) {
+std::string Trimmed(const std::string& text) {
   std::size_t end = text.find_last_not_of(" \t\r\n");
   std::size_t start = text.find_first_not_of(" \t\r\n");
   return end == std::string::npos ? std::string() : text.substr(start, end - start + 1);
@@ -145,7 +146,7 @@ BOOL KernelIoControl(DWORD code, LPVOID, DWORD, LPVOID out, DWORD outSize, LPDWO
   CopyText(info.szProcessorCore, machine);
   CopyText(info.szProcessorName, name.empty() ? machine : name);
   CopyText(info.szVendor, CpuInfo({"vendor_id", "CPU implementer"}));
-  info.dwClockSpeed = static_cast<DWORD>(std::atof(CpuInfo({"cpu MHz"}).c_str()));
+  info.dwClockSpeed = static_cast<DWORD>(std::strtod(CpuInfo({"cpu MHz"}).c_str(), nullptr));
   std::memcpy(out, &info, sizeof info);
   if (returned) *returned = sizeof info;
   return TRUE;

@@ -2,6 +2,7 @@
 #include "platform/kernel/errors.h"
 #include "platform/kernel/text.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -115,7 +116,7 @@ int Deliver(const Text& converted, Char* dest, int destLength) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return 0;
   }
-  std::memcpy(dest, converted.data(), converted.size() * sizeof(Char));
+  std::copy(converted.begin(), converted.end(), dest);
   return needed;
 }
 

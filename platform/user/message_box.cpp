@@ -14,6 +14,7 @@
 #include "platform/user/msgbox.h"
 #include "platform/user/paint.h"
 #include "platform/user/window_pos.h"
+#include "platform/user/window_dc.h"
 #include "platform/user/wm.h"
 
 namespace z::user {
@@ -100,12 +101,9 @@ std::vector<BYTE> BuildTemplate(LPCWSTR caption, const Box& box) {
 }
 
 SIZE Measure(HWND hwnd, LPCWSTR text, UINT format, int maxWidth) {
-  HDC dc = GetDC(hwnd);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
+  const z::WindowDC dc(hwnd, reinterpret_cast<HGDIOBJ>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
   RECT r{0, 0, maxWidth, 0};
-  DrawTextW(dc, text, -1, &r, format | DT_CALCRECT);
-  SelectObject(dc, old);
-  ReleaseDC(hwnd, dc);
+  DrawTextW(dc.Dc(), text, -1, &r, format | DT_CALCRECT);
   return SIZE{r.right, r.bottom};
 }
 
@@ -148,7 +146,8 @@ void FillShape(HDC dc, int x, int y, COLORREF color, bool triangle) {
     const double dy = row + 0.5 - r;
     double half = triangle ? (row + 1) * r / kIconSize : (dy * dy < r * r ? std::sqrt(r * r - dy * dy) : 0);
     if (half <= 0) continue;
-    const RECT line{x + static_cast<int>(r - half + 0.5), y + row, x + static_cast<int>(r + half + 0.5), y + row + 1};
+    const RECT line{x + static_cast<int>(std::lround(r - half)), y + row, x + static_cast<int>(std::lround(r + half)),
+                     y + row + 1};
     FillRect(dc, &line, brush);
   }
   DeleteObject(brush);

@@ -106,6 +106,16 @@ TEST_F(DialogTest, HelpMessageBecomesTheHelpCommand) {
   DestroyWindow(dialog.Window());
 }
 
+TEST_F(DialogTest, ReservedMessageFourIsHandledWithResultZero) {
+  LayoutDialog dialog(&log, kPlainDialog);
+  ASSERT_TRUE(dialog.Create());
+  SetWindowLongW(dialog.Window(), DWL_MSGRESULT, 5);
+  // A handled dialog message answers with the dialog result.
+  EXPECT_EQ(SendMessageW(dialog.Window(), 4, 0, 0), 0);
+  EXPECT_EQ(GetWindowLongW(dialog.Window(), DWL_MSGRESULT), 0);
+  DestroyWindow(dialog.Window());
+}
+
 TEST_F(DialogTest, MinimisingNeverLaysOut) {
   LayoutDialog dialog(&log, kFullDialog);
   ASSERT_TRUE(dialog.Create());

@@ -32,7 +32,7 @@ std::string Escape(const std::string& text, const char* keep) {
   return out;
 }
 
-std::u16string Trimmed(std::u16string text) {
+std::u16string Trimmed(const std::u16string& text) {
   const size_t first = text.find_first_not_of(u" \t");
   if (first == std::u16string::npos) return {};
   const size_t last = text.find_last_not_of(u" \t");

@@ -84,7 +84,8 @@ std::string Lexer::Resolve(const std::string& name, const std::string& from) con
   folders.insert(folders.end(), includeDirs_.begin(), includeDirs_.end());
   folders.push_back(".");
   for (const std::string& folder : folders) {
-    std::string path = folder + "/" + name;
+    std::string path = folder;
+    path.append("/").append(name);
     if (IsFile(path)) return path;
   }
   return std::string();

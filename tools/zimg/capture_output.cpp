@@ -19,7 +19,8 @@ std::string Numbered(const std::smatch& match) {
   for (int n = 1; n < kMostNumbers; ++n) {
     char digits[32];
     std::snprintf(digits, sizeof digits, "%0*d", width, n);
-    std::string candidate = prefix + digits + suffix;
+    std::string candidate = prefix;
+    candidate.append(digits).append(suffix);
     std::error_code ignored;
     if (!std::filesystem::exists(candidate, ignored)) return candidate;
   }
@@ -38,7 +39,7 @@ std::string Timed(const std::string& pattern) {
 }  // namespace
 
 std::string ExpandOutputPattern(std::string_view pattern) {
-  const std::string text(pattern);
+  std::string text(pattern);
   std::smatch match;
   if (std::regex_search(text, match, kNumbered)) return Numbered(match);
   if (text.find('%') == std::string::npos) return text;

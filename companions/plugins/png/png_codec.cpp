@@ -4,7 +4,7 @@
 
 #include "companions/plugins/common/row_placer.h"
 #include "companions/plugins/png/png_read_steps.h"
-#include "imaging/core/base/mem_alloc.h"
+#include "imaging/core/base/mem_block.h"
 
 // How one file's rows become the bitmap's.
 struct PngPlan {
@@ -149,13 +149,14 @@ ImgError PngCodec::DecodeRows(PngDecoder* d, const PngPlan& plan, int passes) {
   const bool inPlace = placer.Direct() && !plan.alpha;
   const std::size_t rowBytes = png_get_rowbytes(d->png, d->info);
   const std::size_t rowsHeld = passes > 1 ? static_cast<std::size_t>(height) : 1;
-  BYTE* held = nullptr;
+  MemBlock heldRows;
   if (!inPlace) {
     if (rowsHeld > 1 && rowBytes > kMostWholeImageBytes / rowsHeld) return IMGERR_NO_MEMORY;
-    held = static_cast<BYTE*>(GetMemAlloc()->Alloc(rowBytes * rowsHeld));
-    if (!held) return IMGERR_NO_MEMORY;
-    if (rowsHeld > 1) std::fill_n(held, rowBytes * rowsHeld, BYTE{0});
+    heldRows = MemBlock(rowBytes * rowsHeld);
+    if (!heldRows.get()) return IMGERR_NO_MEMORY;
+    if (rowsHeld > 1) std::fill_n(heldRows.get(), rowBytes * rowsHeld, BYTE{0});
   }
+  BYTE* const held = heldRows.get();
   auto rowFor = [&](int y) { return inPlace ? placer.Row(y) : held + (rowsHeld > 1 ? rowBytes * y : 0); };
   auto place = [&](int y) {
     if (inPlace) return;
@@ -180,6 +181,5 @@ ImgError PngCodec::DecodeRows(PngDecoder* d, const PngPlan& plan, int passes) {
     Progress(step, total);
   }
   for (int y = 0; passes > 1 && result == IMGERR_OK && y < height && !CodecAbortRequested(); ++y) place(y);
-  GetMemAlloc()->Free(held);
   return result;
 }

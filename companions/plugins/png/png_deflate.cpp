@@ -12,6 +12,7 @@
 #include "companions/plugins/png/deflate_tail.h"
 #include "companions/plugins/png/png_filters.h"
 #include "imaging/core/base/mem_alloc.h"
+#include "imaging/core/base/mem_block.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/sync.h"
 #include "platform/kernel/threads.h"
@@ -19,26 +20,13 @@
 namespace {
 
 // Below this much filtered data a band is not worth a thread.
-constexpr std::size_t kLeastBandBytes = 256 * 1024;
+constexpr std::size_t kLeastBandBytes = std::size_t{256} * 1024;
 constexpr int kMostBands = 64;
 // Several bands per thread keep every thread busy to the end.
 constexpr std::size_t kBandsPerThread = 4;
 // The bytes a sync flush may add: a byte for the block header, LEN, NLEN.
 constexpr std::size_t kSyncFlushBytes = 5;
 constexpr std::uint32_t kAdlerBase = 65521;
-
-class Buffer {
- public:
-  explicit Buffer(std::size_t size) : bytes_(static_cast<BYTE*>(GetMemAlloc()->Alloc(size ? size : 1))) {}
-  Buffer(const Buffer&) = delete;
-  Buffer& operator=(const Buffer&) = delete;
-  ~Buffer() { GetMemAlloc()->Free(bytes_); }
-  BYTE* get() const { return bytes_; }
-  BYTE* release() { return std::exchange(bytes_, nullptr); }
-
- private:
-  BYTE* bytes_;
-};
 
 struct Band {
   const PngRows* rows;
@@ -56,7 +44,7 @@ struct Band {
 
 bool FilterBand(const Band& band) {
   const std::size_t bytes = band.rows->RowBytes();
-  Buffer work(bytes * 2 + RowFilter::ScratchBytes(bytes));
+  MemBlock work(bytes * 2 + RowFilter::ScratchBytes(bytes));
   if (!work.get()) return false;
   BYTE* current = work.get();
   BYTE* previous = current + bytes;
@@ -183,7 +171,7 @@ std::uint32_t Adler32Combine(std::uint32_t first, std::uint32_t second, std::siz
 bool CompressPngRows(const PngRows& rows, int threads, int level, ZlibData* out) {
   const std::size_t lineBytes = rows.RowBytes() + 1;
   const std::size_t filteredSize = lineBytes * static_cast<std::size_t>(rows.Height());
-  Buffer filtered(filteredSize);
+  MemBlock filtered(filteredSize);
   if (!filtered.get()) return false;
 
   threads = ThreadCount(threads);

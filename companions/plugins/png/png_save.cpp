@@ -28,7 +28,7 @@ bool WritePalette(PngChunkWriter& out, const DibView& dib) {
     plte[3 * i + 1] = dib.colors[i].rgbGreen;
     plte[3 * i + 2] = dib.colors[i].rgbBlue;
   }
-  return out.Chunk("PLTE", plte, static_cast<std::size_t>(3 * entries));
+  return out.Chunk("PLTE", plte, 3 * static_cast<std::size_t>(entries));
 }
 
 }  // namespace

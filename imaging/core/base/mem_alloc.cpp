@@ -41,7 +41,7 @@ BITMAPINFOHEADER* MakeHeader(LONG width, LONG height, int bitCount, const DWORD*
   if (imageSize > INT32_MAX) return nullptr;
 
   int colorCount = bitCount <= 8 ? 1 << bitCount : 0;
-  std::size_t bytes = bitCount <= 8 ? sizeof(BITMAPINFOHEADER) + 4 * colorCount : 56;
+  std::size_t bytes = bitCount <= 8 ? sizeof(BITMAPINFOHEADER) + sizeof(RGBQUAD) * colorCount : 56;
   auto* header = static_cast<BITMAPINFOHEADER*>(std::calloc(1, bytes));
   if (!header) return nullptr;
   header->biSize = sizeof(BITMAPINFOHEADER);

@@ -95,7 +95,7 @@ class AltStack {
   }
 
  private:
-  static constexpr std::size_t kSize = 64 * 1024;
+  static constexpr std::size_t kSize = std::size_t{64} * 1024;
   void* memory_ = nullptr;
   bool installed_ = false;
 };

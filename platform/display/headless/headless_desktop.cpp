@@ -57,9 +57,9 @@ void CompositeWindow(const PixelBuffer& store, POINT at, const RECT* visible) {
   if (visible) area = Intersect(area, *visible);
   if (area.right <= area.left || area.bottom <= area.top) return;
   const int bpp = BytesPerPixel(store.layout);
-  const BYTE* src = store.bits + (area.top - at.y) * store.stride + (area.left - at.x) * bpp;
+  const BYTE* src = store.bits + static_cast<std::ptrdiff_t>(area.top - at.y) * store.stride + (area.left - at.x) * bpp;
   PixelBuffer out = screen;
-  out.bits = screen.bits + area.top * screen.stride + area.left * 4;
+  out.bits = screen.bits + static_cast<std::ptrdiff_t>(area.top) * screen.stride + area.left * 4;
   out.width = area.right - area.left;
   out.height = area.bottom - area.top;
   ConvertPixels(src, store.stride, FormatOf(store.layout), out);
@@ -78,7 +78,7 @@ bool CopyScreen(const RECT& area, const PixelBuffer& out) {
   std::lock_guard<std::mutex> hold(desktop_lock);
   const PixelBuffer screen = BufferLocked();
   if (area.left < 0 || area.top < 0 || area.right > screen.width || area.bottom > screen.height) return false;
-  ConvertPixels(screen.bits + area.top * screen.stride + area.left * 4, screen.stride, FormatOf(PixelLayout::Bgrx32),
+  ConvertPixels(screen.bits + static_cast<std::ptrdiff_t>(area.top) * screen.stride + area.left * 4, screen.stride, FormatOf(PixelLayout::Bgrx32),
                 out);
   return true;
 }

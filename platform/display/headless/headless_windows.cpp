@@ -126,7 +126,7 @@ void PresentNativeWindow(NativeWindow window, const PixelBuffer& store, const RE
   const int left = std::max(0, static_cast<int>(dirty.left)), right = std::min(width, static_cast<int>(dirty.right));
   for (int y = std::max(0, static_cast<int>(dirty.top)); y < std::min(height, static_cast<int>(dirty.bottom)); ++y) {
     if (left >= right) break;
-    const BYTE* src = store.bits + y * store.stride + left * 4;
+    const BYTE* src = store.bits + static_cast<std::ptrdiff_t>(y) * store.stride + left * 4;
     PixelBuffer row{reinterpret_cast<BYTE*>(w->pixels.data() + static_cast<std::size_t>(y) * Width(w->bounds) + left),
                     static_cast<std::ptrdiff_t>(right - left) * 4, right - left, 1, PixelLayout::Bgrx32};
     ConvertPixels(src, store.stride, FormatOf(store.layout), row);

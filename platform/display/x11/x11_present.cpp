@@ -122,9 +122,9 @@ bool UseShm(Display* d) {
 void Fill(XImage* image, PixelLayout layout, const PixelBuffer& store, const RECT& r, int atX, int atY) {
   const int width = r.right - r.left, height = r.bottom - r.top;
   const int bpp = BytesPerPixel(layout);
-  PixelBuffer out{reinterpret_cast<BYTE*>(image->data) + atY * image->bytes_per_line + atX * bpp,
+  PixelBuffer out{reinterpret_cast<BYTE*>(image->data) + static_cast<std::ptrdiff_t>(atY) * image->bytes_per_line + atX * bpp,
                   image->bytes_per_line, width, height, layout};
-  const BYTE* src = store.bits + r.top * store.stride + r.left * BytesPerPixel(store.layout);
+  const BYTE* src = store.bits + static_cast<std::ptrdiff_t>(r.top) * store.stride + r.left * BytesPerPixel(store.layout);
   ConvertPixels(src, store.stride, FormatOf(store.layout), out);
 }
 

@@ -34,8 +34,8 @@ int PixmapBits(Display* display, int depth) {
 // physical size the server reports.
 int ScreenDpi(Display* display, int screen) {
   if (const char* xft = XGetDefault(display, "Xft", "dpi")) {
-    int dpi = std::atoi(xft);
-    if (dpi > 0) return dpi;
+    const long dpi = std::strtol(xft, nullptr, 10);
+    if (dpi > 0 && dpi < 10000) return static_cast<int>(dpi);
   }
   const int mm = DisplayWidthMM(display, screen);
   if (mm <= 0) return 96;

@@ -13,9 +13,13 @@
 #include "platform/user/controls/controls.h"
 #include "platform/user/controls/register_classes.h"
 #include "platform/user/user.h"
+#include "platform/user/window_dc.h"
 
 namespace z::controls {
 namespace {
+
+// The low two style bits choose simple, drop-down or drop-down list.
+constexpr DWORD kComboTypeMask = 0x3;
 
 HWND TopLevelOf(HWND hwnd) {
   while (hwnd && (GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD)) hwnd = GetParent(hwnd);
@@ -29,7 +33,7 @@ class ComboBox : public ControlWindow {
   void Paint();
 
  private:
-  bool HasEdit() const { return (Style() & 3) != CBS_DROPDOWNLIST; }
+  bool HasEdit() const { return (Style() & kComboTypeMask) != CBS_DROPDOWNLIST; }
   LRESULT List(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) const { return SendMessageW(list_, msg, wParam, lParam); }
   int Count() const { return static_cast<int>(List(LB_GETCOUNT)); }
   std::u16string ItemText(int index) const;
@@ -78,12 +82,8 @@ std::u16string ComboBox::ItemText(int index) const {
 }
 
 int ComboBox::FieldHeight() {
-  HDC dc = GetDC(Hwnd());
-  HGDIOBJ old = SelectObject(dc, Font());
-  const int height = FontHeight(dc) + 6 * LineWidth();
-  SelectObject(dc, old);
-  ReleaseDC(Hwnd(), dc);
-  return height;
+  const WindowDC dc(Hwnd(), Font());
+  return FontHeight(dc.Dc()) + 6 * LineWidth();
 }
 
 RECT ComboBox::ButtonRect() const {

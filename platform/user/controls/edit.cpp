@@ -13,6 +13,7 @@
 #include "platform/user/controls/register_classes.h"
 #include "platform/user/controls/text_layout.h"
 #include "platform/user/user.h"
+#include "platform/user/window_dc.h"
 
 namespace z::controls {
 namespace {
@@ -103,11 +104,8 @@ std::u16string Edit::DisplayText() const {
 
 const TextLayout& Edit::Layout() {
   if (!layoutValid_) {
-    HDC dc = GetDC(Hwnd());
-    HGDIOBJ old = SelectObject(dc, Font());
-    layout_.Measure(dc, DisplayText());
-    SelectObject(dc, old);
-    ReleaseDC(Hwnd(), dc);
+    const WindowDC dc(Hwnd(), Font());
+    layout_.Measure(dc.Dc(), DisplayText());
     layoutValid_ = true;
   }
   return layout_;

@@ -14,6 +14,7 @@
 #include "platform/user/controls/register_classes.h"
 #include "platform/user/controls/scroll_bar_part.h"
 #include "platform/user/user.h"
+#include "platform/user/window_dc.h"
 
 namespace z::controls {
 namespace {
@@ -79,12 +80,8 @@ class ListBox : public ControlWindow {
 
 int ListBox::ItemHeight() {
   if (itemHeight_ > 0) return itemHeight_;
-  HDC dc = GetDC(Hwnd());
-  HGDIOBJ old = SelectObject(dc, Font());
-  const int height = FontHeight(dc) + 2 * LineWidth();
-  SelectObject(dc, old);
-  ReleaseDC(Hwnd(), dc);
-  return height;
+  const WindowDC dc(Hwnd(), Font());
+  return FontHeight(dc.Dc()) + 2 * LineWidth();
 }
 
 RECT ListBox::Frame() const {

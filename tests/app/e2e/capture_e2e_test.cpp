@@ -50,6 +50,13 @@ class CaptureEndToEnd : public z::test::AppTest {
     return Screen().WaitForWindow(kCaptureTitle, 10s);
   }
 
+  // Polls (at most 2 s) until no window carries the dialog's title.
+  static void WaitForTheDialogToGo() {
+    for (int i = 0; i < 100 && !Screen().WaitForWindow(kCaptureTitle, 0ms).empty(); ++i) {
+      std::this_thread::sleep_for(20ms);
+    }
+  }
+
   // Checks "Save automatically" and presses "Now".
   void CaptureNowAutomatically(const std::string& dialog) {
     Screen().ClickAt(dialog, kAutoSaveX, kAutoSaveY);
@@ -166,10 +173,11 @@ TEST_F(CaptureEndToEnd, AfterTenSecondsWaitsBeforeTheCopy) {
   ASSERT_FALSE(dialog.empty());
   const auto pressed = std::chrono::steady_clock::now();
   Screen().ClickAt(dialog, kLaterX, kButtonY);
-  // The setting is written before the wait.
-  std::this_thread::sleep_for(1s);
-  DWORD auto_save = 0;
-  EXPECT_TRUE(GetDword(kAutoSaveValue, &auto_save));
+  // The setting is written before the window goes, and so before the wait.
+  WaitForTheDialogToGo();
+  DWORD autoSave = 0;
+  EXPECT_TRUE(GetDword(kAutoSaveValue, &autoSave));
+  EXPECT_EQ(autoSave, 1u);
   ASSERT_FALSE(Screen().WaitForWindow(kQuestionTitle, 20s).empty());
   const auto waited = std::chrono::steady_clock::now() - pressed;
   EXPECT_GE(waited, 10s);
@@ -225,7 +233,7 @@ TEST_F(CaptureEndToEnd, UnwritableFolderReportsTheFailure) {
   Screen().ClickAt(dialog, kNowX, kButtonY);
   // The error box has the empty caption of string 778: found as the tool's
   // window once the dialog is gone.
-  for (int i = 0; i < 100 && !Screen().WaitForWindow(kCaptureTitle, 0ms).empty(); ++i) std::this_thread::sleep_for(20ms);
+  WaitForTheDialogToGo();
   const std::string box = Screen().WaitForWindowOf(tool.Pid(), 10s);
   ASSERT_NE(box, dialog);
   ASSERT_FALSE(box.empty());
@@ -294,33 +302,52 @@ TEST_F(CaptureEndToEnd, ReturnWindowComesForwardAfterCaptureAndAfterCancel) {
 
 namespace {
 
-// Pictures of both dialogs as a user sees them, for a look by eye.
+// Takes pictures of the window into `path` until two in a row agree and the
+// picture differs from `before` (when given): the window has finished
+// painting what the last input changed. False when that takes over 10 s.
+bool SettledShot(const std::string& window, const std::string& path, const std::string& before = "") {
+  const std::string previous = path + ".previous.png";
+  bool settled = false;
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  if (z::test::RunCommand({"import", "-window", window, previous}) != 0) return false;
+  while (!settled && std::chrono::steady_clock::now() < until) {
+    if (z::test::RunCommand({"import", "-window", window, path}) != 0) break;
+    settled = z::test::DifferingPixels(previous, path) == 0 &&
+              (before.empty() || z::test::DifferingPixels(before, path) > 0);
+    fs::rename(path, previous);
+  }
+  if (settled) fs::rename(previous, path);
+  fs::remove(previous);
+  return settled;
+}
+
+// Pictures of both dialogs as a user sees them (for a look by eye), each
+// taken once its window has settled; switching the type repaints the box.
 TEST_F(CaptureEndToEnd, ScreenshotsOfBothDialogs) {
   const std::string shots = std::string(ZERKO_BINARY_DIR) + "/screenshots";
   fs::create_directories(shots);
   Tool tool;
   const std::string dialog = StartTool(tool);
   ASSERT_FALSE(dialog.empty());
-  std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(z::test::RunCommand({"import", "-window", dialog, shots + "/capture-dialog.png"}), 0);
+  EXPECT_TRUE(SettledShot(dialog, shots + "/capture-dialog.png"));
+  EXPECT_GT(z::test::DistinctColours(shots + "/capture-dialog.png"), 2);
 
   const std::string save_as = OpenSavePictureAs(dialog);
   ASSERT_FALSE(save_as.empty());
-  std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(z::test::RunCommand({"import", "-window", save_as, shots + "/save-picture-as.png"}), 0);
-  // BMP hides the quality controls, JPEG shows them.
+  const std::string first = shots + "/save-picture-as.png";
+  EXPECT_TRUE(SettledShot(save_as, first));
+  // BMP hides the quality controls, JPEG shows them: each choice changes pixels.
   Screen().Key(save_as, "Tab Up Up Up Down");
-  std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(z::test::RunCommand({"import", "-window", save_as, shots + "/save-picture-as-bmp.png"}), 0);
+  const std::string bmp = shots + "/save-picture-as-bmp.png";
+  EXPECT_TRUE(SettledShot(save_as, bmp, first));
   Screen().Key(save_as, "Up");
-  std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(z::test::RunCommand({"import", "-window", save_as, shots + "/save-picture-as-jpeg.png"}), 0);
+  const std::string jpeg = shots + "/save-picture-as-jpeg.png";
+  EXPECT_TRUE(SettledShot(save_as, jpeg, bmp));
   // A tap on the folder bar (42,48 in the 161 x 116 template) opens the chooser.
   Screen().ClickAt(save_as, 100.0 / 161, 54.0 / 116);
   const std::string chooser = Screen().WaitForWindow("Choose Folder", 10s);
   ASSERT_FALSE(chooser.empty());
-  std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(z::test::RunCommand({"import", "-window", chooser, shots + "/choose-folder.png"}), 0);
+  EXPECT_TRUE(SettledShot(chooser, shots + "/choose-folder.png"));
   Screen().Key(chooser, "Escape");
   Screen().Key(save_as, "Escape");
   EXPECT_EQ(tool.Wait(10s), 0);

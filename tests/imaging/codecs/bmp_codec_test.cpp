@@ -1,5 +1,5 @@
 // The built-in BMP codec on files made byte by byte: the cases the format's
-// rules single out, and the faults of the original design that are mended.
+// rules single out, and the faulty inputs that are answered soundly.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -113,7 +113,7 @@ TEST(BmpRead, SixteenBitWithoutMasksIs555WithMasksAsGiven) {
   EXPECT_EQ(RgbAt(PictureOf(b.bits), 0, 0), 0xF80000u);
 }
 
-// Mended: a top-down file loaded as a blank picture reported as success.
+// A top-down file keeps its pixels (never a blank picture reported as success).
 TEST(BmpRead, TopDownFileKeepsItsRowOrder) {
   Bytes rows = Rows24(2, {{kBlue, kBlue}, {kRed, kWhite}});  // bottom-up: red row stored first
   BmpSpec s(2, -2, 24, rows);
@@ -155,68 +155,60 @@ OwnedBits* DecodeRle8(const Bytes& codes, int width, int height, OwnedBits* b, D
   return b;
 }
 
-TEST(BmpRle, EncodedAndAbsoluteRuns) {
-  OwnedBits b;
-  DecodeRle8({0x03, 0x41, 0x00, 0x00, 0x00, 0x03, 0x01, 0x02, 0x03, 0x00, 0x02, 0x07, 0x00, 0x01}, 5, 2, &b);
-  EXPECT_EQ(Index8(b, 0, 0), 0x41);
-  EXPECT_EQ(Index8(b, 2, 0), 0x41);
-  EXPECT_EQ(Index8(b, 3, 0), 0);
-  // The padding byte after the odd absolute run is dropped, not taken as a code.
-  EXPECT_EQ(Index8(b, 0, 1), 1);
-  EXPECT_EQ(Index8(b, 2, 1), 3);
-  EXPECT_EQ(Index8(b, 3, 1), 7);
-  EXPECT_EQ(Index8(b, 4, 1), 7);
-}
+struct Pixel {
+  int x, row, index;  // row counted from the bottom, as stored
+};
+struct RleCase {
+  const char* what;
+  Bytes codes;
+  int width, height;
+  DWORD compression;
+  std::vector<Pixel> pixels;
+};
 
-// Mended: a delta ended the row and the codes after it landed in the wrong
-// rows; it moves the position, and what it passes keeps what it held.
-TEST(BmpRle, DeltaMovesThePosition) {
-  OwnedBits b;
-  // Row 0: 2 pixels of 9, then right 2 and up 1: row 1 from x = 4 gets 5s.
-  DecodeRle8({0x02, 0x09, 0x00, 0x02, 0x02, 0x01, 0x02, 0x05, 0x00, 0x00, 0x01, 0x04, 0x00, 0x01}, 6, 3, &b);
-  EXPECT_EQ(Index8(b, 0, 0), 9);
-  EXPECT_EQ(Index8(b, 1, 0), 9);
-  EXPECT_EQ(Index8(b, 2, 0), 0);
-  EXPECT_EQ(Index8(b, 3, 1), 0);
-  EXPECT_EQ(Index8(b, 4, 1), 5);
-  EXPECT_EQ(Index8(b, 5, 1), 5);
-  // After the end of line the next row starts at x = 0.
-  EXPECT_EQ(Index8(b, 0, 2), 4);
-}
-
-TEST(BmpRle, DeltaCanSkipWholeRows) {
-  OwnedBits b;
-  DecodeRle8({0x00, 0x02, 0x01, 0x02, 0x01, 0x06, 0x00, 0x01}, 4, 4, &b);
-  EXPECT_EQ(Index8(b, 0, 0), 0);
-  EXPECT_EQ(Index8(b, 0, 1), 0);
-  EXPECT_EQ(Index8(b, 1, 2), 6);
-  EXPECT_EQ(Index8(b, 0, 2), 0);
-}
-
-TEST(BmpRle, RunsPastTheRowAreCutThere) {
-  OwnedBits b;
-  // 200 pixels of 3 in a row of 4, then the next row.
-  // An absolute run of 5 and then 200 pixels of 3 in a row of 4; then the next row.
-  DecodeRle8({0x00, 0x05, 1, 2, 3, 4, 5, 0, 0xC8, 0x03, 0x00, 0x00, 0x01, 0x08, 0x00, 0x01}, 4, 2, &b);
-  for (int x = 0; x < 4; ++x) EXPECT_EQ(Index8(b, x, 0), x + 1);
-  EXPECT_EQ(Index8(b, 0, 1), 8);
-}
-
-TEST(BmpRle, FourBitRuns) {
-  OwnedBits b;
-  DecodeRle8({0x05, 0x12, 0x00, 0x00, 0x00, 0x03, 0xAB, 0xC0, 0x00, 0x01}, 6, 2, &b, BI_RLE4, 4);
-  int expected[] = {1, 2, 1, 2, 1};
-  for (int x = 0; x < 5; ++x) EXPECT_EQ(Index4(b, x, 0), expected[x]) << x;
-  EXPECT_EQ(Index4(b, 0, 1), 0xA);
-  EXPECT_EQ(Index4(b, 1, 1), 0xB);
-  EXPECT_EQ(Index4(b, 2, 1), 0xC);
+TEST(BmpRle, RunsDeltasAndRowEnds) {
+  const RleCase cases[] = {
+      // The padding byte after the odd absolute run is dropped, not taken as a code.
+      {"encoded and absolute runs",
+       {0x03, 0x41, 0x00, 0x00, 0x00, 0x03, 0x01, 0x02, 0x03, 0x00, 0x02, 0x07, 0x00, 0x01},
+       5, 2, BI_RLE8,
+       {{0, 0, 0x41}, {2, 0, 0x41}, {3, 0, 0}, {0, 1, 1}, {2, 1, 3}, {3, 1, 7}, {4, 1, 7}}},
+      // Row 0: 2 pixels of 9, then right 2 and up 1: row 1 from x = 4 gets 5s; what the
+      // delta passes keeps what it held, and after the end of line the next row starts at 0.
+      {"a delta moves the position without ending the row",
+       {0x02, 0x09, 0x00, 0x02, 0x02, 0x01, 0x02, 0x05, 0x00, 0x00, 0x01, 0x04, 0x00, 0x01},
+       6, 3, BI_RLE8,
+       {{0, 0, 9}, {1, 0, 9}, {2, 0, 0}, {3, 1, 0}, {4, 1, 5}, {5, 1, 5}, {0, 2, 4}}},
+      {"a delta can skip whole rows",
+       {0x00, 0x02, 0x01, 0x02, 0x01, 0x06, 0x00, 0x01},
+       4, 4, BI_RLE8,
+       {{0, 0, 0}, {0, 1, 0}, {1, 2, 6}, {0, 2, 0}}},
+      // An absolute run of 5 and then 200 pixels of 3 in a row of 4; then the next row.
+      {"runs past the row are cut there",
+       {0x00, 0x05, 1, 2, 3, 4, 5, 0, 0xC8, 0x03, 0x00, 0x00, 0x01, 0x08, 0x00, 0x01},
+       4, 2, BI_RLE8,
+       {{0, 0, 1}, {1, 0, 2}, {2, 0, 3}, {3, 0, 4}, {0, 1, 8}}},
+      {"four-bit runs alternate their two indices",
+       {0x05, 0x12, 0x00, 0x00, 0x00, 0x03, 0xAB, 0xC0, 0x00, 0x01},
+       6, 2, BI_RLE4,
+       {{0, 0, 1}, {1, 0, 2}, {2, 0, 1}, {3, 0, 2}, {4, 0, 1}, {0, 1, 0xA}, {1, 1, 0xB}, {2, 1, 0xC}}},
+  };
+  for (const RleCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    OwnedBits b;
+    const int bits = c.compression == BI_RLE4 ? 4 : 8;
+    DecodeRle8(c.codes, c.width, c.height, &b, c.compression, bits);
+    for (const Pixel& p : c.pixels) {
+      EXPECT_EQ(bits == 4 ? Index4(b, p.x, p.row) : Index8(b, p.x, p.row), p.index) << p.x << "," << p.row;
+    }
+  }
 }
 
 // A first byte whose leftmost pixel is index 1.
 std::uint8_t FirstPixelIsOne(int bits) { return bits == 8 ? 1 : bits == 4 ? 0x10 : 0x80; }
 
-// Mended: a colour count beyond the 256-entry table (or beyond what the
-// depth can index) read and wrote past the table.
+// A colour count beyond the 256-entry table (or beyond what the depth can
+// index) is clamped, so nothing reads or writes past the table.
 TEST(BmpRead, ColourCountIsClampedToTheTable) {
   struct Case {
     int bits;
@@ -254,8 +246,8 @@ class StingyAlloc final : public MemAlloc {
   MemAlloc* Release() override { return this; }
 };
 
-// Mended: without the scaler's buffers, rows were read straight into an
-// image of another depth.
+// Without the scaler's buffers the load fails cleanly; rows are never read
+// straight into an image of another depth.
 TEST(BmpRead, ScalerWithoutMemoryFailsCleanly) {
   BmpSpec s(3, 2, 24, Rows24(3, {{kRed, kRed, kRed}, {kBlue, kBlue, kBlue}}));
   StingyAlloc stingy;

@@ -1,5 +1,5 @@
 // The public BMP/WBMP conformance corpus (testdata/bmp, with its MANIFEST):
-// every good file the design accepts loads with the reference's pixels, the
+// every good file the codec accepts loads with the reference's pixels, the
 // good files it refuses are corrupt, and every other file gives an error
 // code or a picture without reading out of bounds (the sanitizer build runs
 // this too).
@@ -50,7 +50,7 @@ bool IsImageFile(const std::string& f) {
 
 enum class Expect { Reference, Pillow, ImageMagick, Corrupt, AnyPicture };
 
-// The good files of the corpus and what the design makes of them.
+// The good files of the corpus and what the codec makes of them.
 // tolerance: the largest channel difference allowed, with IMGOPT_TRUE_COLOR;
 // 16-bit channels are widened by shifting, so 5-bit channels may lie 7 and
 // 6-bit ones 3 below a reference that scales them.
@@ -73,7 +73,7 @@ const GoodCase kGood[] = {
     {"bmpsuite/g/pal8nonsquare.bmp", Expect::Pillow, 0},  // its references show the stretched aspect
     {"bmpsuite/g/pal8os2.bmp", Expect::Reference, 0},
     {"bmpsuite/g/pal8rle.bmp", Expect::Reference, 0},
-    {"bmpsuite/g/pal8topdown.bmp", Expect::Reference, 0},  // mended: was a blank picture
+    {"bmpsuite/g/pal8topdown.bmp", Expect::Reference, 0},  // its pixels, never a blank picture
     {"bmpsuite/g/pal8v4.bmp", Expect::Corrupt, 0},         // 108-byte header
     {"bmpsuite/g/pal8v5.bmp", Expect::Corrupt, 0},         // 124-byte header
     {"bmpsuite/g/pal8w124.bmp", Expect::Reference, 0},

@@ -182,9 +182,12 @@ TEST_F(PluginFolder, AbortReachesThePluginsCodec) {
   EXPECT_EQ(processingAbortFlag.exchange(0), 1);
 }
 
-TEST_F(PluginFolder, FaultsInsideAPluginBecomeInternalErrors) {
+// Signals (the fault module) and C++ exceptions (the throwing module) inside
+// every entry of a codec, and in creating one.
+TEST_F(PluginFolder, FaultsAndExceptionsInsideAPluginBecomeInternalErrors) {
   Copy("ZImgTestFault.dll");
-  for (const char16_t* name : {u"segv.flt", u"ill.flt", u"fpe.flt", u"bus.flt", u"stack.flt"}) {
+  Copy("ZImgTestThrow.dll");
+  for (const char16_t* name : {u"segv.flt", u"ill.flt", u"fpe.flt", u"bus.flt", u"stack.flt", u"x.thr"}) {
     SCOPED_TRACE(std::string(name, name + std::char_traits<char16_t>::length(name)));
     ImgLoader* loader = nullptr;
     ASSERT_TRUE(CreateImgLoader(&loader, name));
@@ -196,23 +199,11 @@ TEST_F(PluginFolder, FaultsInsideAPluginBecomeInternalErrors) {
     EXPECT_EQ(Guarded([&] { return loader->Save(in.s, &b.bits, nullptr, 90); }), IMGERR_INTERNAL);
     loader->Release();
   }
-  ImgLoader* loader = nullptr;
-  EXPECT_FALSE(CreateImgLoader(&loader, u"create.flt"));
-  EXPECT_EQ(loader, nullptr);
-}
-
-TEST_F(PluginFolder, ExceptionsFromAPluginBecomeInternalErrors) {
-  Copy("ZImgTestThrow.dll");
-  ImgLoader* loader = nullptr;
-  ASSERT_TRUE(CreateImgLoader(&loader, u"x.thr"));
-  std::vector<std::uint8_t> file(16, 0);
-  Bits b;
-  Stream in(file);
-  EXPECT_EQ(Guarded([&] { return loader->Load(in.s, &b.bits, nullptr); }), IMGERR_INTERNAL);
-  EXPECT_EQ(Guarded([&] { return loader->ReadInfo(in.s, &b.bits, nullptr); }), IMGERR_INTERNAL);
-  EXPECT_EQ(Guarded([&] { return loader->Save(in.s, &b.bits, nullptr, 90); }), IMGERR_INTERNAL);
-  loader->Release();
-  EXPECT_FALSE(CreateImgLoader(&loader, u"create.thr"));
+  for (const char16_t* name : {u"create.flt", u"create.thr"}) {
+    ImgLoader* loader = nullptr;
+    EXPECT_FALSE(CreateImgLoader(&loader, name));
+    EXPECT_EQ(loader, nullptr);
+  }
 }
 
 TEST_F(PluginFolder, VideoEntriesNeedTheVideoCapability) {
@@ -225,6 +216,10 @@ TEST_F(PluginFolder, VideoEntriesNeedTheVideoCapability) {
   EXPECT_FALSE(CreateVideoCodec(&value, u"x.tvid"));  // the module has no such entry
   EXPECT_TRUE(CreateOutput(&value, nullptr, nullptr));
   EXPECT_EQ(value, 7);
+  int second = 3, third = 5;
+  EXPECT_FALSE(CreateVideoFormat(&value, u"x.traw", &second, &third));
+  EXPECT_TRUE(CreateVideoFormat(&value, u"x.tvid", &second, &third));
+  EXPECT_EQ(value, 8);  // all four values reach the module
 }
 
 TEST_F(PluginFolder, AModuleThatCannotBeLoadedLaterGivesNoCodec) {

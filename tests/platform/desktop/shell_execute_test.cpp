@@ -136,36 +136,33 @@ TEST(ShellExecute, ExecutableDocumentsStillOpenAsDocuments) {
   EXPECT_EQ(launcher.WaitForArguments(), std::vector<std::string>{picture});
 }
 
+// Runs PegHelp.exe with `command` and gives its exit code (an unused code
+// when it cannot start or does not end within 10 s).
+DWORD RunHelpViewer(std::u16string command) {
+  PROCESS_INFORMATION started{};
+  if (!CreateProcessW(u"PegHelp.exe", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,
+                      &started)) {
+    return 0xDEAD;
+  }
+  DWORD code = 0xDEAD;
+  if (WaitForSingleObject(started.hProcess, 10000) == WAIT_OBJECT_0) GetExitCodeProcess(started.hProcess, &code);
+  CloseHandle(started.hProcess);
+  CloseHandle(started.hThread);
+  return code;
+}
+
 TEST(HelpViewer, OpensTheHelpFileAtTheTopicInTheBrowser) {
   RecordingLauncher launcher;
   const std::string folder = z::test::MakeTempDir("help");
   const std::string help = WriteFile(folder + "/Z Lumorax.htm", "<html></html>");
-  std::u16string command = u"file:" + z::DevicePath(help) + u"#CaptureScreen";
-  PROCESS_INFORMATION started{};
-  ASSERT_TRUE(CreateProcessW(u"PegHelp.exe", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,
-                             &started));
-  ASSERT_EQ(WaitForSingleObject(started.hProcess, 10000), WAIT_OBJECT_0);
-  DWORD code = 1;
-  GetExitCodeProcess(started.hProcess, &code);
-  EXPECT_EQ(code, 0u);
-  CloseHandle(started.hProcess);
-  CloseHandle(started.hThread);
+  EXPECT_EQ(RunHelpViewer(u"file:" + z::DevicePath(help) + u"#CaptureScreen"), 0u);
   EXPECT_EQ(launcher.WaitForArguments(),
             std::vector<std::string>{"file://" + folder + "/Z%20Lumorax.htm#CaptureScreen"});
 }
 
 TEST(HelpViewer, AMissingHelpFileOpensNothing) {
   RecordingLauncher launcher;
-  std::u16string command = u"file:\\no\\such\\help.htm#Main_Contents";
-  PROCESS_INFORMATION started{};
-  ASSERT_TRUE(CreateProcessW(u"PegHelp.exe", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,
-                             &started));
-  ASSERT_EQ(WaitForSingleObject(started.hProcess, 10000), WAIT_OBJECT_0);
-  DWORD code = 0;
-  GetExitCodeProcess(started.hProcess, &code);
-  EXPECT_EQ(code, 2u);
-  CloseHandle(started.hProcess);
-  CloseHandle(started.hThread);
+  EXPECT_EQ(RunHelpViewer(u"file:\\no\\such\\help.htm#Main_Contents"), 2u);
   EXPECT_FALSE(launcher.Started());
 }
 

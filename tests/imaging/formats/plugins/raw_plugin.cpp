@@ -80,6 +80,11 @@ ZIMG_EXPORT int ZCreateVideoDemux(void* value, LPCWSTR) {
   return 1;
 }
 
+ZIMG_EXPORT int ZCreateVideoFormat(void* value, LPCWSTR, void* second, void* third) {
+  *static_cast<int*>(value) = *static_cast<int*>(second) + *static_cast<int*>(third);
+  return 1;
+}
+
 ZIMG_EXPORT int ZCreateOutput(void* first, void*, void*) {
   *static_cast<int*>(first) = 7;
   return 1;
