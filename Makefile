@@ -1,4 +1,4 @@
-# make          build everything (no tests run)
+# make          build everything (no tests run; a first build checks the dependencies)
 # make run      install dependencies, build, start the capture tool
 # make test     install dependencies, build (normal and sanitizer), run every test
 # make install PREFIX=/usr/local
@@ -11,7 +11,8 @@ PREFIX      ?= /usr/local
 JOBS        ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
-GENERATOR   := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+# Read when a recipe runs, so after deps has installed ninja on a new machine.
+GENERATOR    = $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
 .PHONY: all deps configure build run test test-main test-asan install fuzz clean
 
@@ -20,7 +21,9 @@ all: build
 deps:
 	@scripts/install-deps
 
-$(BUILD)/CMakeCache.txt:
+# The first configure needs the packages: deps installs them (as root) or
+# stops with the command that does.
+$(BUILD)/CMakeCache.txt: | deps
 	cmake -S . -B $(BUILD) $(GENERATOR) $(CMAKE_FLAGS)
 
 configure: $(BUILD)/CMakeCache.txt
