@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,17 @@ TEST(Zreg, OnlySetMakesANewDatabase) {
   z::test::CaptureCommand({kZreg, "--registry", db, "set", "HKLM\\Software", "v", "--dword", "1"}, &status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(z::test::CaptureCommand({kZreg, "--registry", db, "get", "HKLM\\Software", "v"}, &status), "1\n");
+}
+
+// A database that cannot be used is named by its file, not by the key asked for.
+TEST(Zreg, DatabaseFailuresNameTheDatabaseFile) {
+  const std::string db = z::test::MakeTempDir("zreg") + "/not-a-database.sqlite3";
+  std::ofstream(db) << std::string(4096, 'x');
+  int status = -1;
+  std::string err;
+  z::test::CaptureCommand({kZreg, "--registry", db, "list", "HKLM\\Software"}, &status, &err);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(err, "zreg: " + db + ": the registry database cannot be read\n");
 }
 
 TEST(Zreg, HelpAndVersionGoToStandardOutput) {
