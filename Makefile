@@ -2,6 +2,7 @@
 # make run      install dependencies, build, start the capture tool
 # make test     install dependencies, build (normal and sanitizer), run every test
 # make install PREFIX=/usr/local
+# make uninstall  remove what the last make install put in place
 # make fuzz     run each fuzz target for FUZZ_SECONDS
 
 BUILD       ?= build
@@ -14,7 +15,7 @@ CMAKE_FLAGS ?=
 # Read when a recipe runs, so after deps has installed ninja on a new machine.
 GENERATOR    = $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all deps configure build run test test-main test-asan install fuzz clean
+.PHONY: all deps configure build run test test-main test-asan install uninstall fuzz clean
 
 all: build
 
@@ -45,6 +46,9 @@ test: deps build
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+uninstall:
+	cmake -DBUILD=$(BUILD) -P cmake/Uninstall.cmake
 
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZERKO_FUZZ=ON -DZERKO_TESTS=OFF -DZERKO_BENCH=OFF $(CMAKE_FLAGS)

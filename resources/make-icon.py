@@ -1,7 +1,11 @@
 #!/usr/bin/python3
 """Draws the program's icon (a screen with a capture frame) at 16, 32 and
 64 pixels and writes it as an .ico whose images are BMP entries (32-bit
-BGRA with an AND mask), the form the platform's icon loader reads."""
+BGRA with an AND mask), the form the platform's icon loader reads, and as
+PNG files of the same pixels for the desktop's icon theme
+(icons/zcapture-N.png beside the .ico). icons/zcapture.svg draws the same
+picture on the same 16-unit grid by hand."""
+import os
 import struct
 import sys
 
@@ -55,7 +59,8 @@ def bmp_entry(img):
 
 def main(out):
     sizes = [16, 32, 64]
-    entries = [bmp_entry(draw(n)) for n in sizes]
+    images = [draw(n) for n in sizes]
+    entries = [bmp_entry(img) for img in images]
     data = struct.pack("<HHH", 0, 1, len(sizes))
     offset = 6 + 16 * len(sizes)
     for n, e in zip(sizes, entries):
@@ -64,6 +69,10 @@ def main(out):
     data += b"".join(entries)
     with open(out, "wb") as f:
         f.write(data)
+    icons = os.path.join(os.path.dirname(os.path.abspath(out)), "icons")
+    os.makedirs(icons, exist_ok=True)
+    for n, img in zip(sizes, images):
+        img.save(os.path.join(icons, "zcapture-%d.png" % n), optimize=True)
 
 
 if __name__ == "__main__":
