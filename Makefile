@@ -1,7 +1,8 @@
-# make          build everything (no tests run)
+# make          build everything (no tests run; a first build checks the dependencies)
 # make run      install dependencies, build, start the capture tool
 # make test     install dependencies, build (normal and sanitizer), run every test
 # make install PREFIX=/usr/local
+# make uninstall  remove what the last make install put in place
 # make fuzz     run each fuzz target for FUZZ_SECONDS
 
 BUILD       ?= build
@@ -11,16 +12,19 @@ PREFIX      ?= /usr/local
 JOBS        ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
-GENERATOR   := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+# Read when a recipe runs, so after deps has installed ninja on a new machine.
+GENERATOR    = $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all deps configure build run test test-main test-asan install fuzz clean
+.PHONY: all deps configure build run test test-main test-asan install uninstall fuzz clean
 
 all: build
 
 deps:
 	@scripts/install-deps
 
-$(BUILD)/CMakeCache.txt:
+# The first configure needs the packages: deps installs them (as root) or
+# stops with the command that does.
+$(BUILD)/CMakeCache.txt: | deps
 	cmake -S . -B $(BUILD) $(GENERATOR) $(CMAKE_FLAGS)
 
 configure: $(BUILD)/CMakeCache.txt
@@ -42,6 +46,9 @@ test: deps build
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+uninstall:
+	cmake -DBUILD=$(BUILD) -P cmake/Uninstall.cmake
 
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZERKO_FUZZ=ON -DZERKO_TESTS=OFF -DZERKO_BENCH=OFF $(CMAKE_FLAGS)

@@ -11,7 +11,10 @@
 function(z_add_resources target script)
   set(in ${CMAKE_SOURCE_DIR}/${script})
   get_filename_component(name ${script} NAME_WE)
-  set(out ${CMAKE_BINARY_DIR}/generated/resources/${target}_${name}.cpp)
+  set(dir ${CMAKE_BINARY_DIR}/generated/resources)
+  set(out ${dir}/${target}_${name}.cpp)
+  # Ninja makes an output's folder itself; Unix Makefiles does not.
+  file(MAKE_DIRECTORY ${dir})
   add_custom_command(
     OUTPUT ${out}
     COMMAND zrc --module ${target} -o ${out} --depfile ${out}.d ${in}

@@ -2,9 +2,14 @@
 """Draws an icon and writes it as an .ico whose images are BMP entries
 (32-bit BGRA with an AND mask), the form the platform's icon loader reads:
   make-icon.py program OUT   the program's icon (a screen with a capture
-                             frame) at 16, 32 and 64 pixels
+                             frame) at 16, 32 and 64 pixels, also written as
+                             PNG files of the same pixels for the desktop's
+                             icon theme (icons/zcapture-N.png beside OUT);
+                             icons/zcapture.svg draws the same picture on the
+                             same 16-unit grid by hand
   make-icon.py tracker OUT   the selection tracker's centre icon (a
                              four-way move arrow) at 32 pixels"""
+import os
 import struct
 import sys
 
@@ -75,7 +80,8 @@ def bmp_entry(img):
 def main(kind, out):
     sizes = [16, 32, 64] if kind == "program" else [32]
     painter = draw if kind == "program" else draw_tracker
-    entries = [bmp_entry(painter(n)) for n in sizes]
+    images = [painter(n) for n in sizes]
+    entries = [bmp_entry(img) for img in images]
     data = struct.pack("<HHH", 0, 1, len(sizes))
     offset = 6 + 16 * len(sizes)
     for n, e in zip(sizes, entries):
@@ -84,6 +90,12 @@ def main(kind, out):
     data += b"".join(entries)
     with open(out, "wb") as f:
         f.write(data)
+    if kind != "program":
+        return
+    icons = os.path.join(os.path.dirname(os.path.abspath(out)), "icons")
+    os.makedirs(icons, exist_ok=True)
+    for n, img in zip(sizes, images):
+        img.save(os.path.join(icons, "zcapture-%d.png" % n), optimize=True)
 
 
 if __name__ == "__main__":

@@ -29,17 +29,12 @@ LPCWSTR ReasonOf(DWORD error) {
       return nullptr;
   }
 }
-
-bool FailsOnTheFile(ImgError code) {
-  return code == IMGERR_OPEN_FAILED || code == IMGERR_CREATE_FAILED || code == IMGERR_READ_FAILED ||
-         code == IMGERR_WRITE_FAILED;
-}
 }  // namespace
 
 ZSHELL_EXPORT BOOL ZShellGetErrorString(DWORD code, LPWSTR buffer, int capacity) {
   if (!buffer || capacity <= 0) return 0;
   const auto error = static_cast<ImgError>(code);
-  LPCWSTR reason = FailsOnTheFile(error) ? ReasonOf(GetLastError()) : nullptr;
+  LPCWSTR reason = ImgErrorIsAboutTheFile(error) ? ReasonOf(GetLastError()) : nullptr;
   std::u16string text = DescribeImgError(error);
   if (reason && text.ends_with(u'.')) {
     text.pop_back();

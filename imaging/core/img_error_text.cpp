@@ -60,3 +60,8 @@ const char16_t* DescribeImgError(ImgError code) {
   }
   return u"Unknown image error.";
 }
+
+bool ImgErrorIsAboutTheFile(ImgError code) {
+  return code == IMGERR_OPEN_FAILED || code == IMGERR_CREATE_FAILED || code == IMGERR_READ_FAILED ||
+         code == IMGERR_WRITE_FAILED;
+}

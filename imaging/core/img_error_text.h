@@ -22,3 +22,7 @@ const ImgErrorText* FindImgErrorText(ImgError code);
 // A text for any code ("" for 0): the string table's, else a short
 // description of the code (these are what the shell library gives too).
 const char16_t* DescribeImgError(ImgError code);
+
+// Whether code says the file itself failed (open, create, read, write), so
+// that the platform's last error tells why.
+bool ImgErrorIsAboutTheFile(ImgError code);

@@ -60,3 +60,6 @@ void SetLastError(DWORD code);
 
 // The platform code for a host errno value (ENOENT → ERROR_FILE_NOT_FOUND, ...).
 DWORD ErrorFromErrno(int err);
+
+// The host errno value for a platform code, 0 for codes that have none.
+int ErrnoFromError(DWORD code);

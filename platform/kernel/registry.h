@@ -18,6 +18,8 @@
 #include "platform/kernel/handles.h"
 #include "platform/kernel/types.h"
 
+#include <string>
+
 using REGSAM = DWORD;
 using PHKEY = HKEY*;
 using PFILETIME = FILETIME*;
@@ -104,3 +106,6 @@ LONG RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcchVa
 // database is first used. Handles opened before the switch become invalid.
 // Meant for tests and tools, before any key is opened.
 void ZRegSetDatabasePath(const char* host_path);
+
+// The database file in use (a host path), for messages about it.
+std::string ZRegGetDatabasePath();

@@ -114,11 +114,6 @@ std::string ConfigHome() {
   return std::string(pw && pw->pw_dir ? pw->pw_dir : "") + "/.config";
 }
 
-std::string DatabasePath() {
-  const std::string& chosen = Current().chosen_path;
-  return chosen.empty() ? ConfigHome() + "/zerko/registry.sqlite3" : chosen;
-}
-
 int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
 // Two processes readying a new file at once can each hold a read lock and
@@ -168,6 +163,11 @@ int Open(Database& d, const std::string& path) {
 }
 
 }  // namespace
+
+std::string DatabasePath() {
+  const std::string& chosen = Current().chosen_path;
+  return chosen.empty() ? ConfigHome() + "/zerko/registry.sqlite3" : chosen;
+}
 
 Statement::~Statement() {
   sqlite3_reset(stmt_);

@@ -63,6 +63,9 @@ sqlite3_stmt* Prepared(Sql sql);
 // Rows changed by the last statement.
 int Changes();
 
+// The database file in use: the one chosen, else the default location.
+std::string DatabasePath();
+
 // Switches the database file; empty = the default location. The next use
 // opens the new file.
 void SetDatabasePath(std::string host_path);

@@ -17,6 +17,10 @@ std::string MakeTempDir(const std::string& prefix = "t");
 // empty string when Xvfb cannot start (the test should then fail).
 std::string StartXvfb(int width = 1280, int height = 1024, int depth = 24);
 
+// The path of a fixture of the repository's test data (tests/data); when it
+// is missing the running test fails with a message naming it.
+std::string Fixture(const std::string& path);
+
 // Runs a command given as an argument vector, waits, returns its exit status
 // (-1 when it could not be started). Output is not captured.
 int RunCommand(const std::vector<std::string>& argv);

@@ -156,7 +156,9 @@ int RunCapture(CommandArgs& args) {
   const std::u16string path = OutputPath(request, &quality);
   if (path.empty()) return CaptureFailed("no free file name");
   if (request.quality >= 0) quality = static_cast<unsigned long>(request.quality);
-  if (ImgError code = picture.SaveFile(path.c_str(), nullptr, static_cast<int>(quality))) return Fail(code);
+  if (ImgError code = picture.SaveFile(path.c_str(), nullptr, static_cast<int>(quality))) {
+    return Fail(code, z::HostPath(path));
+  }
   std::printf("%s\n", z::HostPath(path).c_str());
   return 0;
 }

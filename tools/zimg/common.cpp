@@ -1,7 +1,7 @@
-#include <cstdio>
 #include <filesystem>
 
 #include "imaging/core/img_error_text.h"
+#include "platform/kernel/errors.h"
 #include "platform/kernel/paths.h"
 #include "platform/kernel/text.h"
 #include "tools/zimg/zimg.h"
@@ -12,7 +12,7 @@ std::u16string DevicePathOf(const std::string& hostPath) {
   return z::DevicePath(absolute.lexically_normal().string());
 }
 
-int Fail(ImgError code) {
-  std::fprintf(stderr, "%s\n", z::Utf8FromWide(DescribeImgError(code)).c_str());
-  return 1;
+int Fail(ImgError code, std::string_view file) {
+  const DWORD reason = ImgErrorIsAboutTheFile(code) ? GetLastError() : ERROR_SUCCESS;
+  return cli::FileError("zimg", file, z::Utf8FromWide(DescribeImgError(code)), reason);
 }

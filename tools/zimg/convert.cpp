@@ -19,9 +19,9 @@ int RunConvert(CommandArgs& args) {
   Image image;
   ImgLoadOptions options = DefaultLoadOptions();
   options.flags = IMGOPT_TRUE_COLOR;
-  if (ImgError code = image.LoadFile(DevicePathOf(std::string(args[0])).c_str(), &options)) return Fail(code);
+  if (ImgError code = image.LoadFile(DevicePathOf(std::string(args[0])).c_str(), &options)) return Fail(code, args[0]);
   if (ImgError code = image.SaveFile(DevicePathOf(std::string(args[1])).c_str(), nullptr, static_cast<int>(quality))) {
-    return Fail(code);
+    return Fail(code, args[1]);
   }
   return 0;
 }

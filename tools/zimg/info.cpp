@@ -12,12 +12,12 @@
 int RunInfo(CommandArgs& args) {
   if (!OnlyPositional(args, 1)) return kUsageError;
   const std::u16string path = DevicePathOf(std::string(args[0]));
-  if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return Fail(IMGERR_OPEN_FAILED);
-  if (FindFormat(GetFormatTable(), path.c_str(), 0) == nullptr) return Fail(IMGERR_NEWER_VERSION);
+  if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return Fail(IMGERR_OPEN_FAILED, args[0]);
+  if (FindFormat(GetFormatTable(), path.c_str(), 0) == nullptr) return Fail(IMGERR_NEWER_VERSION, args[0]);
   Image image;
   ImgBits info;
   info.Reset();
-  if (!image.ReadInfo(path.c_str(), &info, nullptr)) return Fail(IMGERR_CORRUPT);
+  if (!image.ReadInfo(path.c_str(), &info, nullptr)) return Fail(IMGERR_CORRUPT, args[0]);
   std::printf("%dx%d %d-bit %s\n", info.origWidth, info.origHeight, info.origBitCount,
               z::Utf8FromWide(info.encoding).c_str());
   if (info.frameCount > 1) std::printf("%d frames\n", info.frameCount);

@@ -1,16 +1,19 @@
 // zimg: the image library on the command line; one subcommand per call.
-#include <cstdio>
+#include <string>
 #include <string_view>
 
+#include "tools/cli/cli.h"
 #include "tools/zimg/zimg.h"
 
 namespace {
 
-int Usage() {
-  std::fputs("usage:", stderr);
-  for (int i = 0; i < kZimgCommandCount; ++i) std::fprintf(stderr, "%s%s\n", i ? "       " : " ", kZimgCommands[i].usage);
-  return kUsageError;
+std::string UsageText() {
+  std::string text = "usage:";
+  for (int i = 0; i < kZimgCommandCount; ++i) text += std::string(i ? "       " : " ") + kZimgCommands[i].usage + "\n";
+  return text + "       zimg --help | --version\n";
 }
+
+int Usage(std::string_view complaint = {}) { return cli::UsageError("zimg", complaint, UsageText()); }
 
 const ZimgCommand* FindCommand(std::string_view name) {
   for (int i = 0; i < kZimgCommandCount; ++i) {
@@ -23,8 +26,10 @@ const ZimgCommand* FindCommand(std::string_view name) {
 
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
+  if (argc == 2 && cli::IsHelpOption(argv[1])) return cli::PrintHelp(UsageText());
+  if (argc == 2 && cli::IsVersionOption(argv[1])) return cli::PrintVersion("zimg");
   const ZimgCommand* command = FindCommand(argv[1]);
-  if (!command) return Usage();
+  if (!command) return Usage("unknown command " + std::string(argv[1]));
   CommandArgs args(argv + 2, argv + argc);
   const int status = command->run(args);
   return status == kUsageError ? Usage() : status;

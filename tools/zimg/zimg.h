@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "imaging/core/base/img_errors.h"
+#include "tools/cli/cli.h"
 
-constexpr int kUsageError = 2;
+constexpr int kUsageError = cli::kUsageError;
 
 using CommandArgs = std::vector<std::string_view>;
 
@@ -32,5 +33,6 @@ int RunCapture(CommandArgs& args);
 // current directory of the shell that started zimg).
 std::u16string DevicePathOf(const std::string& hostPath);
 
-// Prints the text of an image error code on stderr; returns 1.
-int Fail(ImgError code);
+// "zimg: FILE: " and the text of an image error code on stderr, with the
+// system's reason when the code is about the file itself; returns 1.
+int Fail(ImgError code, std::string_view file);

@@ -47,8 +47,16 @@ std::string Reason(LONG error) {
   }
 }
 
+// Failures of the database itself are told about its file, the others about
+// the key or value.
+bool IsDatabaseError(LONG error) {
+  return error == ERROR_CANTOPEN || error == ERROR_CANTREAD || error == ERROR_CANTWRITE ||
+         error == ERROR_SHARING_VIOLATION || error == ERROR_DISK_FULL;
+}
+
 int Fail(const std::string& what, LONG error) {
-  std::fprintf(stderr, "zreg: %s: %s\n", what.c_str(), Reason(error).c_str());
+  const std::string subject = IsDatabaseError(error) ? ZRegGetDatabasePath() : what;
+  std::fprintf(stderr, "zreg: %s: %s\n", subject.c_str(), Reason(error).c_str());
   return 1;
 }
 

@@ -1,4 +1,5 @@
 // zreg: shows and changes the registry from the command line.
+#include "tools/cli/cli.h"
 #include "tools/zreg/commands.h"
 #include "tools/zreg/reg_text.h"
 
@@ -21,18 +22,17 @@ constexpr const char* kUsage =
     "  delete KEY [NAME]                 delete a value, or KEY with everything below it\n"
     "  export [KEY]                      text dump of KEY (default: everything)\n"
     "KEY is HKLM\\..., HKCU\\... or HKCR\\... (or HKEY_LOCAL_MACHINE\\... etc.).\n"
-    "--registry FILE uses that database instead of the user's own (only set creates it).\n";
+    "--registry FILE uses that database instead of the user's own (only set creates it).\n"
+    "zreg --help | --version\n";
 
 struct Arguments {
   std::vector<std::string> words;  // the command and its operands
   std::optional<std::string> registry, dword, string;
   bool help = false;
+  bool version = false;
 };
 
-int UsageError(const std::string& message) {
-  std::fprintf(stderr, "zreg: %s\n%s", message.c_str(), kUsage);
-  return 1;
-}
+int UsageError(const std::string& message) { return cli::UsageError("zreg", message, kUsage); }
 
 // Options may stand anywhere; "--" ends them.
 bool Parse(int argc, char** argv, Arguments* args, std::string* error) {
@@ -49,8 +49,10 @@ bool Parse(int argc, char** argv, Arguments* args, std::string* error) {
         return false;
       }
       *target = argv[++i];
-    } else if (options && (arg == "--help" || arg == "-h")) {
+    } else if (options && cli::IsHelpOption(arg)) {
       args->help = true;
+    } else if (options && cli::IsVersionOption(arg)) {
+      args->version = true;
     } else if (options && arg == "--") {
       options = false;
     } else if (options && arg.size() > 2 && arg.starts_with("--")) {
@@ -94,7 +96,7 @@ std::string CheckShape(const std::string& command, size_t operands) {
 bool UseDatabase(const Arguments& args) {
   if (!args.registry) return true;
   if (args.words[0] != "set" && access(args.registry->c_str(), F_OK) != 0) {
-    std::fprintf(stderr, "zreg: %s: no such registry database\n", args.registry->c_str());
+    cli::FileError("zreg", *args.registry, "no such registry database", ErrorFromErrno(errno));
     return false;
   }
   ZRegSetDatabasePath(args.registry->c_str());
@@ -134,9 +136,7 @@ int main(int argc, char** argv) {
   Arguments args;
   std::string error;
   if (!Parse(argc, argv, &args, &error)) return UsageError(error);
-  if (args.help) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
+  if (args.help) return cli::PrintHelp(kUsage);
+  if (args.version) return cli::PrintVersion("zreg");
   return Run(args);
 }

@@ -26,7 +26,7 @@ struct ManifestRow {
 
 std::vector<ManifestRow> Manifest() {
   std::vector<ManifestRow> rows;
-  std::ifstream in(kCorpus + "MANIFEST.tsv");
+  std::ifstream in(Fixture(kCorpus + "MANIFEST.tsv"));
   std::string line;
   std::getline(in, line);  // column names
   while (std::getline(in, line)) {
@@ -145,7 +145,7 @@ TEST(BmpCorpus, TheTableCoversEveryGoodFile) {
 TEST(BmpCorpus, GoodFiles) {
   for (const GoodCase& c : kGood) {
     SCOPED_TRACE(c.file);
-    Bytes file = ReadBytes(kCorpus + c.file);
+    Bytes file = ReadBytes(Fixture(kCorpus + c.file));
     ASSERT_FALSE(file.empty());
     ImgLoadOptions trueColor = OptionsWith(IMGOPT_TRUE_COLOR);
     OwnedBits b;
@@ -183,7 +183,7 @@ TEST(BmpCorpus, EveryFileGivesACodeOrAPicture) {
   for (const ManifestRow& row : Manifest()) {
     if (!IsImageFile(row.file)) continue;
     SCOPED_TRACE(row.file);
-    Bytes file = ReadBytes(kCorpus + row.file);
+    Bytes file = ReadBytes(Fixture(kCorpus + row.file));
     ++files;
     for (ImgLoadOptions& o : sets) {
       ImgLoadOptions copy = o;
@@ -211,7 +211,7 @@ TEST(BmpCorpus, HugeDeclaredSizesFailAtOnce) {
   for (const char* f : {"bmpsuite/b/reallybig.bmp", "gdk-pixbuf/randomly-modified/bmp-line-overflow.bmp",
                         "gdk-pixbuf/cve-2015-4491.bmp"}) {
     OwnedBits b;
-    EXPECT_EQ(DecodeBmp(ReadBytes(kCorpus + f), &b.bits), IMGERR_CORRUPT) << f;
+    EXPECT_EQ(DecodeBmp(ReadBytes(Fixture(kCorpus + f)), &b.bits), IMGERR_CORRUPT) << f;
   }
 }
 

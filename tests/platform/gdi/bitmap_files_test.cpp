@@ -11,6 +11,7 @@
 #include "platform/display/driver.h"
 #include "platform/gdi/gdi.h"
 #include "tests/platform/gdi/ppm.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ struct Row {
 };
 
 std::vector<Row> Manifest() {
-  std::ifstream f(kCorpus + "/MANIFEST.tsv");
+  std::ifstream f(z::test::Fixture(kCorpus + "/MANIFEST.tsv"));
   std::vector<Row> rows;
   std::string line;
   std::getline(f, line);

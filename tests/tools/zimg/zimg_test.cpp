@@ -83,30 +83,39 @@ TEST(Zimg, ConvertKeepsEveryPixel) {
   EXPECT_EQ(FirstLine(Zimg({"info", pal}).out), "127x64 8-bit Uncompressed");
 }
 
-TEST(Zimg, FailuresExitWithOneAndTheErrorText) {
+// "zimg: FILE: text", the library's text as it stands, and the system's
+// reason when the file itself failed.
+TEST(Zimg, FailuresExitWithOneNamingTheFileAndTheReason) {
   const std::string in = CaptureBmp("src.bmp");
   const std::string png = TempFile("picture.zzz");  // a name no codec claims
   std::filesystem::copy_file(in, png);
   struct Case {
     std::vector<std::string> args;
+    std::string file;
     std::string text;
   };
-  const std::string kUnsupported = "Save into the selected image format is not supported.\n";
-  const std::string kNotOpened = "The image file could not be opened.\n";
+  const std::string kUnsupported = "Save into the selected image format is not supported.";
+  const std::string kNotOpened = "The image file could not be opened. (No such file or directory)";
+  const std::string kNewer = "Image file is corrupted or contain newer and not supported image version.";
+  const std::string missing = TempFile("missing.bmp");
+  const std::string noFolder = TempFile("no-such-folder") + "/x.bmp";
   const Case cases[] = {
-      {{"convert", in, TempFile("out.txt")}, kUnsupported},
-      {{"convert", in, TempFile("out.wbmp")}, kUnsupported},
-      {{"convert", TempFile("missing.bmp"), TempFile("x.bmp")}, kNotOpened},
+      {{"convert", in, TempFile("out.txt")}, TempFile("out.txt"), kUnsupported},
+      {{"convert", in, TempFile("out.wbmp")}, TempFile("out.wbmp"), kUnsupported},
+      {{"convert", missing, TempFile("x.bmp")}, missing, kNotOpened},
+      {{"convert", in, noFolder}, noFolder, kNotOpened},
       {{"convert", kCorpus + "pal8v4.bmp", TempFile("v4.bmp")},
-       "Image data file corrupted or file has a unknown data format.\n"},
-      {{"convert", png, TempFile("x.bmp")}, "Image file is corrupted or contain newer and not supported image version.\n"},
-      {{"info", TempFile("missing.bmp")}, kNotOpened},
-      {{"info", png}, "Image file is corrupted or contain newer and not supported image version.\n"},
+       kCorpus + "pal8v4.bmp",
+       "Image data file corrupted or file has a unknown data format."},
+      {{"convert", png, TempFile("x.bmp")}, png, kNewer},
+      {{"info", missing}, missing, kNotOpened},
+      {{"info", "missing.png"}, "missing.png", kNotOpened},
+      {{"info", png}, png, kNewer},
   };
   for (const Case& c : cases) {
     Outcome run = Zimg(c.args);
     EXPECT_EQ(run.status, 1) << c.args.back();
-    EXPECT_EQ(run.err, c.text) << c.args.back();
+    EXPECT_EQ(run.err, "zimg: " + c.file + ": " + c.text + "\n");
     EXPECT_EQ(run.out, "");
   }
   EXPECT_FALSE(std::filesystem::exists(TempFile("out.txt")));
@@ -124,8 +133,21 @@ TEST(Zimg, WrongArgumentsShowTheUsage) {
   for (const auto& args : cases) {
     Outcome run = Zimg(args);
     EXPECT_EQ(run.status, 2) << args.size();  // 1 stays "the work failed"
-    EXPECT_EQ(run.err.rfind("usage: zimg", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("usage: zimg"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
   }
+  EXPECT_TRUE(Zimg({"frobnicate"}).err.starts_with("zimg: unknown command frobnicate\n"));
+}
+
+TEST(Zimg, HelpAndVersionGoToStandardOutput) {
+  Outcome help = Zimg({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.out.starts_with("usage: zimg formats\n")) << help.out;
+  EXPECT_EQ(help.err, "");
+  Outcome version = Zimg({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_TRUE(version.out.starts_with("zimg (Lumorax) ")) << version.out;
+  EXPECT_EQ(version.err, "");
 }
 
 }  // namespace

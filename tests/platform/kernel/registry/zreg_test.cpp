@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -60,20 +61,20 @@ const Step kSession[] = {
     {{"export", "HKCU"}, 0, "[HKEY_CURRENT_USER]\n\n", ""},
 };
 
-// Mistakes in the command line: status 1 and a message.
+// Mistakes in the command line: status 2, a message and the usage.
 const Step kMisuse[] = {
-    {{}, 1, "", "no command given"},
-    {{"list"}, 1, "", "wrong use of list"},
-    {{"frobnicate", kCapture}, 1, "", "unknown command frobnicate"},
-    {{"list", "HKXX\\Software"}, 1, "", "unknown root"},
-    {{"set", kCapture, "AutoSave"}, 1, "", "--dword N or --string TEXT"},
-    {{"set", kCapture, "AutoSave", "--dword", "1", "--string", "x"}, 1, "", "--dword N or --string TEXT"},
-    {{"set", kCapture, "AutoSave", "--dword", "abc"}, 1, "", "--dword needs a number"},
-    {{"set", kCapture, "AutoSave", "--dword", "-1"}, 1, "", "--dword needs a number"},
-    {{"set", kCapture, "AutoSave", "--dword", "4294967296"}, 1, "", "--dword needs a number"},
-    {{"get", kCapture, "AutoSave", "--dword", "1"}, 1, "", "go with set"},
-    {{"list", kCapture, "--colour"}, 1, "", "unknown option --colour"},
-    {{"list", kCapture, "--registry"}, 1, "", "--registry needs a value"},
+    {{}, 2, "", "no command given"},
+    {{"list"}, 2, "", "wrong use of list"},
+    {{"frobnicate", kCapture}, 2, "", "unknown command frobnicate"},
+    {{"list", "HKXX\\Software"}, 2, "", "unknown root"},
+    {{"set", kCapture, "AutoSave"}, 2, "", "--dword N or --string TEXT"},
+    {{"set", kCapture, "AutoSave", "--dword", "1", "--string", "x"}, 2, "", "--dword N or --string TEXT"},
+    {{"set", kCapture, "AutoSave", "--dword", "abc"}, 2, "", "--dword needs a number"},
+    {{"set", kCapture, "AutoSave", "--dword", "-1"}, 2, "", "--dword needs a number"},
+    {{"set", kCapture, "AutoSave", "--dword", "4294967296"}, 2, "", "--dword needs a number"},
+    {{"get", kCapture, "AutoSave", "--dword", "1"}, 2, "", "go with set"},
+    {{"list", kCapture, "--colour"}, 2, "", "unknown option --colour"},
+    {{"list", kCapture, "--registry"}, 2, "", "--registry needs a value"},
 };
 
 class ZregTest : public RegistryTest {
@@ -158,17 +159,43 @@ TEST(Zreg, OnlySetMakesANewDatabase) {
   std::string err;
   z::test::CaptureCommand({kZreg, "--registry", db, "list", "HKLM"}, &status, &err);
   EXPECT_EQ(status, 1);
-  EXPECT_NE(err.find("no such registry database"), std::string::npos) << err;
+  EXPECT_EQ(err, "zreg: " + db + ": no such registry database (No such file or directory)\n");
   z::test::CaptureCommand({kZreg, "--registry", db, "set", "HKLM\\Software", "v", "--dword", "1"}, &status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(z::test::CaptureCommand({kZreg, "--registry", db, "get", "HKLM\\Software", "v"}, &status), "1\n");
 }
 
-TEST(Zreg, HelpGoesToStandardOutput) {
+// A database that cannot be used is named by its file, not by the key asked for.
+TEST(Zreg, DatabaseFailuresNameTheDatabaseFile) {
+  const std::string db = z::test::MakeTempDir("zreg") + "/not-a-database.sqlite3";
+  std::ofstream(db) << std::string(4096, 'x');
   int status = -1;
-  const std::string out = z::test::CaptureCommand({kZreg, "--help"}, &status);
+  std::string err;
+  z::test::CaptureCommand({kZreg, "--registry", db, "list", "HKLM\\Software"}, &status, &err);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(err, "zreg: " + db + ": the registry database cannot be read\n");
+}
+
+TEST(Zreg, HelpAndVersionGoToStandardOutput) {
+  int status = -1;
+  std::string err;
+  std::string out = z::test::CaptureCommand({kZreg, "--help"}, &status, &err);
   EXPECT_EQ(status, 0);
-  EXPECT_NE(out.find("usage: zreg"), std::string::npos);
+  EXPECT_TRUE(out.starts_with("usage: zreg")) << out;
+  EXPECT_EQ(err, "");
+  out = z::test::CaptureCommand({kZreg, "--version"}, &status, &err);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(out.starts_with("zreg (Lumorax) ")) << out;
+  EXPECT_EQ(err, "");
+}
+
+TEST(Zreg, WrongCommandShowsTheUsageOnStandardError) {
+  int status = -1;
+  std::string err;
+  const std::string out = z::test::CaptureCommand({kZreg, "frobnicate"}, &status, &err);
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(out, "");
+  EXPECT_TRUE(err.starts_with("zreg: unknown command frobnicate\nusage: zreg")) << err;
 }
 
 }  // namespace
