@@ -7,6 +7,7 @@
 #include "imaging/formats/img_format_table.h"
 #include "io/file_stream.h"
 #include "io/mem_stream.h"
+#include "io/temporary_file.h"
 #include "platform/kernel/memory.h"
 
 namespace {
@@ -39,14 +40,16 @@ ImgError Image::SaveStream(ImgStream* stream, LPCWSTR name, ImgLoadOptions* opti
 }
 
 ImgError Image::SaveFile(LPCWSTR path, ImgLoadOptions* options, int quality) {
-  // Checked first, so an unsupported name leaves no empty file behind.
+  // Checked first, so an unsupported name leaves no file behind.
   if (ImgError checked = CheckSavable(bits, path)) return checked;
+  // The picture goes to a new file that replaces the target only once it is
+  // whole and on the disk: a full disk or a crash leaves the old file as it was.
+  TemporaryFile file(path);
   ImgStream* stream = nullptr;
-  if (OpenStream(&stream, path, 0) != 0) return IMGERR_OPEN_FAILED;
+  if (!file.IsOpen() || OpenHandleStream(&stream, file.Handle()) != 0) return IMGERR_OPEN_FAILED;
   ImgError result = SaveStream(stream, path, options, quality);
-  // The file may have been longer before: nothing of it may stay behind the picture.
-  if (result == IMGERR_OK && !CutStreamAtPosition(stream)) result = IMGERR_WRITE_FAILED;
   stream->Destroy();
+  if (result == IMGERR_OK && !file.Commit()) result = IMGERR_WRITE_FAILED;
   return result;
 }
 

@@ -80,6 +80,38 @@ TEST(SaveFile, FailuresLeaveNoFileBehind) {
   EXPECT_FALSE(std::filesystem::exists(none));
 }
 
+// Files in path's folder whose names begin with path's own name and a '.'.
+std::vector<std::string> LeftBeside(const std::string& path) {
+  const std::filesystem::path target(path);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(target.parent_path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(target.filename().string() + ".")) names.push_back(name);
+  }
+  return names;
+}
+
+TEST(SaveFile, WritesBesideTheTargetAndLeavesNoTemporary) {
+  const std::string path = TempFile("beside.bmp");
+  Image image;
+  ASSERT_TRUE(image.Create(240, 320, 24, nullptr, 0));
+  ASSERT_EQ(image.SaveFile(Device(path).c_str(), nullptr, 95), IMGERR_OK);
+  EXPECT_EQ(std::filesystem::file_size(path), 230454u);
+  EXPECT_TRUE(LeftBeside(path).empty());
+}
+
+// The picture is whole before it takes the target's name; what cannot take
+// it leaves the target as it was and nothing beside it.
+TEST(SaveFile, AFailedReplaceKeepsTheTargetAndLeavesNoTemporary) {
+  const std::string path = TempFile("taken.bmp");
+  std::filesystem::create_directories(path + "/inner");
+  Image image;
+  ASSERT_TRUE(image.Create(4, 4, 24, nullptr, 0));
+  EXPECT_EQ(image.SaveFile(Device(path).c_str(), nullptr, 95), IMGERR_WRITE_FAILED);
+  EXPECT_TRUE(std::filesystem::is_directory(path + "/inner"));
+  EXPECT_TRUE(LeftBeside(path).empty());
+}
+
 TEST(SaveFileHandle, WritesAtTheHandlesPositionAndLeavesItOpen) {
   const std::string path = TempFile("handle.bmp");
   HANDLE h = CreateFileW(Device(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
