@@ -36,6 +36,7 @@ constexpr Description kOtherCodes[] = {
     {IMGERR_WRITE_FAILED, u"The image data could not be written."},
     {IMGERR_NO_IMAGE, u"There is no image."},
     {IMGERR_BAD_FRAME, u"The image has no such frame."},
+    {IMGERR_TOO_LARGE, u"The image has more pixels than loading allows."},
 };
 
 }  // namespace
