@@ -176,3 +176,8 @@ void ZRegSetDatabasePath(const char* host_path) {
   z::registry::SetDatabasePath(host_path ? host_path : "");
   z::registry::ClearHandles();
 }
+
+std::string ZRegDatabasePath() {
+  std::lock_guard guard(RegistryLock());
+  return z::registry::DatabaseFile();
+}

@@ -11,12 +11,17 @@
 // name is the key's default value.
 //
 // Results are LONG error codes (ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, ...);
-// the last error is not touched.
+// the last error is not touched. A database file that is empty, damaged or
+// not one of ours gives ERROR_BADDB and is never written to; one that cannot
+// be written (a read-only file or folder) is read, and writes to it give
+// ERROR_WRITE_PROTECT.
 #pragma once
 
 #include "platform/kernel/errors.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/types.h"
+
+#include <string>
 
 using REGSAM = DWORD;
 using PHKEY = HKEY*;
@@ -104,3 +109,6 @@ LONG RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcchVa
 // database is first used. Handles opened before the switch become invalid.
 // Meant for tests and tools, before any key is opened.
 void ZRegSetDatabasePath(const char* host_path);
+
+// The host path of the database file the process uses, for messages.
+std::string ZRegDatabasePath();

@@ -43,12 +43,16 @@ std::string Reason(LONG error) {
     case ERROR_DISK_FULL: return "disk full";
     case ERROR_CANTREAD: return "the registry database cannot be read";
     case ERROR_CANTWRITE: return "the registry database cannot be written";
+    case ERROR_BADDB: return "not a registry database (left as it is)";
+    case ERROR_WRITE_PROTECT: return "the registry database is read-only";
     default: return "error " + std::to_string(error);
   }
 }
 
+// Every complaint names the database file first: the same key may live in
+// several of them.
 int Fail(const std::string& what, LONG error) {
-  std::fprintf(stderr, "zreg: %s: %s\n", what.c_str(), Reason(error).c_str());
+  std::fprintf(stderr, "zreg: %s: %s: %s\n", ZRegDatabasePath().c_str(), what.c_str(), Reason(error).c_str());
   return 1;
 }
 
