@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "platform/kernel/errors.h"
+
 namespace {
 
 constexpr ImgErrorText kStringTable[] = {
@@ -39,6 +41,35 @@ constexpr Description kOtherCodes[] = {
     {IMGERR_TOO_LARGE, u"The image has more pixels than loading allows."},
 };
 
+LPCWSTR ReasonOf(ImgError code, DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+      // Only a file to read must exist; one to make lacks its folder.
+      return code == IMGERR_OPEN_FAILED ? u"the file does not exist" : u"the folder does not exist";
+    case ERROR_PATH_NOT_FOUND:
+      return u"the folder does not exist";
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+      return u"permission denied";
+    case ERROR_DISK_FULL:
+      return u"the disk is full";
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+      return u"the name is not valid";
+    case ERROR_FILENAME_EXCED_RANGE:
+      return u"the name is too long";
+    case ERROR_SHARING_VIOLATION:
+      return u"the file is in use";
+    default:
+      return nullptr;
+  }
+}
+
+bool FailsOnTheFile(ImgError code) {
+  return code == IMGERR_OPEN_FAILED || code == IMGERR_CREATE_FAILED || code == IMGERR_READ_FAILED ||
+         code == IMGERR_WRITE_FAILED;
+}
+
 }  // namespace
 
 const ImgErrorText* ImgErrorTexts(int* count) {
@@ -60,4 +91,14 @@ const char16_t* DescribeImgError(ImgError code) {
     if (d.code == code) return d.text;
   }
   return u"Unknown image error.";
+}
+
+std::u16string DescribeImgErrorWithReason(ImgError code, DWORD lastError) {
+  std::u16string text = DescribeImgError(code);
+  LPCWSTR reason = FailsOnTheFile(code) ? ReasonOf(code, lastError) : nullptr;
+  if (reason && text.ends_with(u'.')) {
+    text.pop_back();
+    text = text + u": " + reason + u".";
+  }
+  return text;
 }

@@ -3,6 +3,8 @@
 // here once for the tool's resources, zimg and tests.
 #pragma once
 
+#include <string>
+
 #include "imaging/core/base/img_errors.h"
 #include "platform/kernel/types.h"
 
@@ -22,3 +24,7 @@ const ImgErrorText* FindImgErrorText(ImgError code);
 // A text for any code ("" for 0): the string table's, else a short
 // description of the code (these are what the shell library gives too).
 const char16_t* DescribeImgError(ImgError code);
+
+// The same, and for a failed open, create, read or write also why, from the
+// platform's last error, so the user can act on it ("...: the disk is full.").
+std::u16string DescribeImgErrorWithReason(ImgError code, DWORD lastError);

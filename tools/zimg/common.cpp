@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "imaging/core/img_error_text.h"
+#include "platform/kernel/errors.h"
 #include "platform/kernel/paths.h"
 #include "platform/kernel/text.h"
 #include "tools/zimg/zimg.h"
@@ -13,6 +14,6 @@ std::u16string DevicePathOf(const std::string& hostPath) {
 }
 
 int Fail(ImgError code) {
-  std::fprintf(stderr, "%s\n", z::Utf8FromWide(DescribeImgError(code)).c_str());
+  std::fprintf(stderr, "%s\n", z::Utf8FromWide(DescribeImgErrorWithReason(code, GetLastError())).c_str());
   return 1;
 }

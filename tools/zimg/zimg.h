@@ -31,5 +31,6 @@ int RunConvert(CommandArgs& args);
 // current directory of the shell that started zimg).
 std::u16string DevicePathOf(const std::string& hostPath);
 
-// Prints the text of an image error code on stderr; returns 1.
+// Prints the text of an image error code (and the platform's reason for a
+// failed file operation) on stderr; returns 1.
 int Fail(ImgError code);

@@ -92,7 +92,7 @@ TEST(Zimg, FailuresExitWithOneAndTheErrorText) {
     std::string text;
   };
   const std::string kUnsupported = "Save into the selected image format is not supported.\n";
-  const std::string kNotOpened = "The image file could not be opened.\n";
+  const std::string kNotOpened = "The image file could not be opened: the file does not exist.\n";
   const Case cases[] = {
       {{"convert", in, TempFile("out.txt")}, kUnsupported},
       {{"convert", in, TempFile("out.wbmp")}, kUnsupported},
