@@ -2,7 +2,7 @@
 # make run      install dependencies, build, start the capture tool
 # make test     install dependencies, build (normal and sanitizer), run every test
 # make install PREFIX=/usr/local
-# make fuzz     run each fuzz target for FUZZ_SECONDS
+# make fuzz     run each fuzz target for FUZZ_SECONDS, FUZZ_JOBS at a time
 
 BUILD       ?= build
 ASAN_BUILD  ?= build-asan
@@ -10,6 +10,7 @@ FUZZ_BUILD  ?= build-fuzz
 PREFIX      ?= /usr/local
 JOBS        ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+FUZZ_JOBS   ?= $(JOBS)
 CMAKE_FLAGS ?=
 GENERATOR   := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
@@ -46,7 +47,7 @@ install: build
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZERKO_FUZZ=ON -DZERKO_TESTS=OFF -DZERKO_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
-	tools/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	FUZZ_JOBS=$(FUZZ_JOBS) tools/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
