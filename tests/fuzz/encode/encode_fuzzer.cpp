@@ -58,7 +58,9 @@ bool MakePicture(Input& in, OwnedBits& picture) {
 // What codec writes for picture, then reads back from it; empty when the
 // write failed, which no picture of these sizes may do.
 bool RoundTrip(ImgLoader& codec, OwnedBits& picture, int quality, OwnedBits& decoded) {
-  std::vector<BYTE> block(std::size_t{4} << 20);
+  // Room for any of the files: twice the raw pixels and the headers.
+  const BITMAPINFOHEADER* header = picture.bits.header;
+  std::vector<BYTE> block(2 * static_cast<std::size_t>(DibStride(header->biWidth, 32) * header->biHeight) + (64 << 10));
   ImgStream* stream = nullptr;
   if (OpenMemStream(&stream, block.data(), static_cast<INT>(block.size())) != 0) return false;
   bool ok = codec.Save(stream, &picture.bits, nullptr, quality) == IMGERR_OK;
