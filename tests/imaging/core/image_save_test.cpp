@@ -6,6 +6,7 @@
 #include "imaging/core/image.h"
 #include "io/file_stream.h"
 #include "io/mem_stream.h"
+#include "platform/kernel/errors.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/memory.h"
 #include "tests/imaging/core/image_test_util.h"
@@ -100,16 +101,24 @@ TEST(SaveFile, WritesBesideTheTargetAndLeavesNoTemporary) {
   EXPECT_TRUE(LeftBeside(path).empty());
 }
 
-// The picture is whole before it takes the target's name; what cannot take
-// it leaves the target as it was and nothing beside it.
-TEST(SaveFile, AFailedReplaceKeepsTheTargetAndLeavesNoTemporary) {
-  const std::string path = TempFile("taken.bmp");
-  std::filesystem::create_directories(path + "/inner");
+// What cannot be replaced fails as an open would, before anything is
+// written, and stays as it was.
+TEST(SaveFile, ATargetThatCannotBeReplacedIsLeftAlone) {
+  const std::string folder = TempFile("taken.bmp");
+  std::filesystem::create_directories(folder + "/inner");
+  const std::string locked = TempFile("locked.bmp");
+  WriteHostFile(locked, "old");
+  ASSERT_TRUE(SetFileAttributesW(Device(locked).c_str(), FILE_ATTRIBUTE_READONLY));
   Image image;
   ASSERT_TRUE(image.Create(4, 4, 24, nullptr, 0));
-  EXPECT_EQ(image.SaveFile(Device(path).c_str(), nullptr, 95), IMGERR_WRITE_FAILED);
-  EXPECT_TRUE(std::filesystem::is_directory(path + "/inner"));
-  EXPECT_TRUE(LeftBeside(path).empty());
+  EXPECT_EQ(image.SaveFile(Device(folder).c_str(), nullptr, 95), IMGERR_OPEN_FAILED);
+  EXPECT_TRUE(std::filesystem::is_directory(folder + "/inner"));
+  EXPECT_EQ(image.SaveFile(Device(locked).c_str(), nullptr, 95), IMGERR_OPEN_FAILED);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(ReadHostFile(locked), "old");
+  EXPECT_TRUE(LeftBeside(folder).empty());
+  EXPECT_TRUE(LeftBeside(locked).empty());
+  SetFileAttributesW(Device(locked).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST(SaveFileHandle, WritesAtTheHandlesPositionAndLeavesItOpen) {
