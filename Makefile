@@ -3,7 +3,7 @@
 # make test     install dependencies, build (normal and sanitizer), run every test
 # make install PREFIX=/usr/local
 # make uninstall  remove what the last make install put in place
-# make fuzz     run each fuzz target for FUZZ_SECONDS
+# make fuzz     run each fuzz target for FUZZ_SECONDS, FUZZ_JOBS at a time
 
 BUILD       ?= build
 ASAN_BUILD  ?= build-asan
@@ -11,6 +11,7 @@ FUZZ_BUILD  ?= build-fuzz
 PREFIX      ?= /usr/local
 JOBS        ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+FUZZ_JOBS   ?= $(JOBS)
 CMAKE_FLAGS ?=
 # Read when a recipe runs, so after deps has installed ninja on a new machine.
 GENERATOR    = $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
@@ -53,7 +54,7 @@ uninstall:
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZERKO_FUZZ=ON -DZERKO_TESTS=OFF -DZERKO_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
-	tools/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	FUZZ_JOBS=$(FUZZ_JOBS) tools/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "io/copy_stream.h"
+#include "io/temporary_file.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/text.h"
@@ -85,10 +86,7 @@ bool CutStreamAtPosition(ImgStream* stream) {
 }
 
 bool SaveStreamToFile(ImgStream* source, LPCWSTR path) {
-  ImgStream* file = nullptr;
-  if (OpenStream(&file, path, 0) != 0) return false;
-  bool ok = CopyStream(source, file) && CutStreamAtPosition(file);
-  file->Destroy();
-  if (!ok && GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES) DeleteFileW(path);
-  return ok;
+  TemporaryFile file(path);
+  FileStream stream(file.Handle(), false);
+  return file.IsOpen() && CopyStream(source, &stream) && file.Commit();
 }

@@ -47,6 +47,7 @@ INT OpenHandleStream(ImgStream** out, HANDLE handle);
 // False for other streams or when the platform refuses.
 bool CutStreamAtPosition(ImgStream* stream);
 
-// Stores everything from source's position in the file at path (replacing
-// its contents); a partly written file is removed. True on success.
+// Stores everything from source's position in the file at path: written
+// beside it and renamed over it, so a failure leaves the old file as it was
+// and no partial file. True on success.
 bool SaveStreamToFile(ImgStream* source, LPCWSTR path);

@@ -7,6 +7,9 @@
 #include "imaging/formats/img_format_table.h"
 #include "io/file_stream.h"
 #include "io/mem_stream.h"
+#include "io/temporary_file.h"
+#include "platform/kernel/errors.h"
+#include "platform/kernel/files.h"
 #include "platform/kernel/memory.h"
 
 namespace {
@@ -16,6 +19,17 @@ ImgError CheckSavable(const ImgBits& bits, LPCWSTR name) {
   if (bits.bitmap == nullptr) return IMGERR_NO_IMAGE;
   if (FindFormat(GetFormatTable(), name, 1) == nullptr) return IMGERR_SAVE_UNSUPPORTED;
   return IMGERR_OK;
+}
+
+// A target that could not be opened for writing (a read-only file, a
+// folder) fails as the open would, before anything is written.
+bool Replaceable(LPCWSTR path) {
+  const DWORD attributes = GetFileAttributesW(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
+    return true;
+  }
+  SetLastError(ERROR_ACCESS_DENIED);
+  return false;
 }
 
 // The length of the BMP file the built-in codec writes for this header.
@@ -39,14 +53,17 @@ ImgError Image::SaveStream(ImgStream* stream, LPCWSTR name, ImgLoadOptions* opti
 }
 
 ImgError Image::SaveFile(LPCWSTR path, ImgLoadOptions* options, int quality) {
-  // Checked first, so an unsupported name leaves no empty file behind.
+  // Checked first, so an unsupported name leaves no file behind.
   if (ImgError checked = CheckSavable(bits, path)) return checked;
+  if (!Replaceable(path)) return IMGERR_OPEN_FAILED;
+  // The picture goes to a new file that replaces the target only once it is
+  // whole and on the disk: a full disk or a crash leaves the old file as it was.
+  TemporaryFile file(path);
   ImgStream* stream = nullptr;
-  if (OpenStream(&stream, path, 0) != 0) return IMGERR_OPEN_FAILED;
+  if (!file.IsOpen() || OpenHandleStream(&stream, file.Handle()) != 0) return IMGERR_OPEN_FAILED;
   ImgError result = SaveStream(stream, path, options, quality);
-  // The file may have been longer before: nothing of it may stay behind the picture.
-  if (result == IMGERR_OK && !CutStreamAtPosition(stream)) result = IMGERR_WRITE_FAILED;
   stream->Destroy();
+  if (result == IMGERR_OK && !file.Commit()) result = IMGERR_WRITE_FAILED;
   return result;
 }
 

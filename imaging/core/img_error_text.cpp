@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "platform/kernel/errors.h"
+
 namespace {
 
 constexpr ImgErrorText kStringTable[] = {
@@ -36,7 +38,32 @@ constexpr Description kOtherCodes[] = {
     {IMGERR_WRITE_FAILED, u"The image data could not be written."},
     {IMGERR_NO_IMAGE, u"There is no image."},
     {IMGERR_BAD_FRAME, u"The image has no such frame."},
+    {IMGERR_TOO_LARGE, u"The image has more pixels than loading allows."},
 };
+
+LPCWSTR ReasonOf(ImgError code, DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+      // Only a file to read must exist; one to make lacks its folder.
+      return code == IMGERR_OPEN_FAILED ? u"the file does not exist" : u"the folder does not exist";
+    case ERROR_PATH_NOT_FOUND:
+      return u"the folder does not exist";
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+      return u"permission denied";
+    case ERROR_DISK_FULL:
+      return u"the disk is full";
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+      return u"the name is not valid";
+    case ERROR_FILENAME_EXCED_RANGE:
+      return u"the name is too long";
+    case ERROR_SHARING_VIOLATION:
+      return u"the file is in use";
+    default:
+      return nullptr;
+  }
+}
 
 }  // namespace
 
@@ -64,4 +91,14 @@ const char16_t* DescribeImgError(ImgError code) {
 bool ImgErrorIsAboutTheFile(ImgError code) {
   return code == IMGERR_OPEN_FAILED || code == IMGERR_CREATE_FAILED || code == IMGERR_READ_FAILED ||
          code == IMGERR_WRITE_FAILED;
+}
+
+std::u16string DescribeImgErrorWithReason(ImgError code, DWORD lastError) {
+  std::u16string text = DescribeImgError(code);
+  LPCWSTR reason = ImgErrorIsAboutTheFile(code) ? ReasonOf(code, lastError) : nullptr;
+  if (reason && text.ends_with(u'.')) {
+    text.pop_back();
+    text = text + u": " + reason + u".";
+  }
+  return text;
 }

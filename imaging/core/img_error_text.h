@@ -3,6 +3,8 @@
 // here once for the tool's resources, zimg and tests.
 #pragma once
 
+#include <string>
+
 #include "imaging/core/base/img_errors.h"
 #include "platform/kernel/types.h"
 
@@ -26,3 +28,7 @@ const char16_t* DescribeImgError(ImgError code);
 // Whether code says the file itself failed (open, create, read, write), so
 // that the platform's last error tells why.
 bool ImgErrorIsAboutTheFile(ImgError code);
+
+// The same, and for a failed open, create, read or write also why, from the
+// platform's last error, so the user can act on it ("...: the disk is full.").
+std::u16string DescribeImgErrorWithReason(ImgError code, DWORD lastError);

@@ -171,13 +171,13 @@ LONG RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcchVa
   return error == ERROR_SUCCESS ? CopyData(value, lpType, lpData, lpcbData) : error;
 }
 
-std::string ZRegGetDatabasePath() {
-  std::lock_guard guard(RegistryLock());
-  return z::registry::DatabasePath();
-}
-
 void ZRegSetDatabasePath(const char* host_path) {
   std::lock_guard guard(RegistryLock());
   z::registry::SetDatabasePath(host_path ? host_path : "");
   z::registry::ClearHandles();
+}
+
+std::string ZRegDatabasePath() {
+  std::lock_guard guard(RegistryLock());
+  return z::registry::DatabaseFile();
 }

@@ -11,7 +11,10 @@
 // name is the key's default value.
 //
 // Results are LONG error codes (ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, ...);
-// the last error is not touched.
+// the last error is not touched. A database file that is empty, damaged or
+// not one of ours gives ERROR_BADDB and is never written to; one that cannot
+// be written (a read-only file or folder) is read, and writes to it give
+// ERROR_WRITE_PROTECT.
 #pragma once
 
 #include "platform/kernel/errors.h"
@@ -107,5 +110,5 @@ LONG RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcchVa
 // Meant for tests and tools, before any key is opened.
 void ZRegSetDatabasePath(const char* host_path);
 
-// The database file in use (a host path), for messages about it.
-std::string ZRegGetDatabasePath();
+// The host path of the database file the process uses, for messages.
+std::string ZRegDatabasePath();

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace z::registry {
@@ -136,24 +137,80 @@ int CreateSchema(sqlite3* db) {
   return rc;
 }
 
-// Opens the file and readies it: UTF-16 text for a new file (names are
-// stored as given), WAL so readers never block writers, full sync so a
-// commit survives a crash of the machine as well as of the process.
-int Open(Database& d, const std::string& path) {
+// A new database is made whole under a name of its own and only then linked
+// to its place, so the database's name never shows an empty or half-made
+// file; of two processes making it at once, the second finds the first's.
+// UTF-16 text (names are stored as given), WAL so readers never block
+// writers.
+int CreateDatabase(const std::string& path) {
   std::error_code ignored;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-  int rc = sqlite3_open_v2(path.c_str(), &d.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  std::string temporary = path + ".new-XXXXXX";
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) return SQLITE_CANTOPEN;
+  close(fd);
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(temporary.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  if (rc == SQLITE_OK) rc = Exec(db, "PRAGMA encoding = 'UTF-16le'; PRAGMA journal_mode = WAL;");
+  if (rc == SQLITE_OK) rc = CreateSchema(db);
+  if (sqlite3_close_v2(db) != SQLITE_OK && rc == SQLITE_OK) rc = SQLITE_IOERR;
+  if (rc == SQLITE_OK && link(temporary.c_str(), path.c_str()) != 0 && errno != EEXIST) rc = SQLITE_CANTOPEN;
+  unlink(temporary.c_str());
+  return rc;
+}
+
+// The file is one of ours: our schema's version and both tables. Anything
+// else (another program's database, an empty or damaged file) is reported
+// and never written to.
+int CheckSchema(sqlite3* db) {
+  sqlite3_stmt* check = nullptr;
+  int rc = sqlite3_prepare_v2(db,
+                              "SELECT (SELECT user_version FROM pragma_user_version) = 1 AND"
+                              " (SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('keys', 'vals')) = 2",
+                              -1, &check, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_step(check);
+  if (rc == SQLITE_ROW) rc = sqlite3_column_int(check, 0) ? SQLITE_OK : SQLITE_NOTADB;
+  sqlite3_finalize(check);
+  return rc;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+// Opens an existing file: for writing where that is allowed, else for
+// reading only (writes then fail as read-only). In a folder where the
+// shared-memory file of WAL cannot be made, a database without pending
+// changes is read as it stands on the disk.
+int OpenExisting(Database& d, const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && st.st_size == 0) return SQLITE_NOTADB;
+  int rc = sqlite3_open_v2(path.c_str(), &d.db, SQLITE_OPEN_READWRITE, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_close_v2(d.db);
+    rc = sqlite3_open_v2(path.c_str(), &d.db, SQLITE_OPEN_READONLY, nullptr);
+  }
   if (rc == SQLITE_OK) {
     sqlite3_busy_timeout(d.db, kBusyTimeoutMs);
-    rc = Retrying([&] {
-      return Exec(d.db,
-                  "PRAGMA encoding = 'UTF-16le';"
-                  "PRAGMA journal_mode = WAL;"
-                  "PRAGMA synchronous = FULL;"
-                  "PRAGMA foreign_keys = ON;");
-    });
+    rc = Retrying([&] { return CheckSchema(d.db); });
   }
-  if (rc == SQLITE_OK) rc = Retrying([&] { return CreateSchema(d.db); });
+  const int primary = rc & 0xFF;
+  if ((primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY) && !Exists(path + "-wal")) {
+    d.Close();
+    const std::string uri = "file:" + path + "?immutable=1";
+    rc = sqlite3_open_v2(uri.c_str(), &d.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (rc == SQLITE_OK) rc = CheckSchema(d.db);
+  }
+  return rc;
+}
+
+// Opens the file, making it first when it is missing; full sync so a commit
+// survives a crash of the machine as well as of the process.
+int Open(Database& d, const std::string& path) {
+  int rc = Exists(path) ? SQLITE_OK : CreateDatabase(path);
+  if (rc == SQLITE_OK) rc = OpenExisting(d, path);
+  if (rc == SQLITE_OK) rc = Exec(d.db, "PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON;");
   for (int i = 0; rc == SQLITE_OK && i < static_cast<int>(Sql::kCount); ++i) {
     rc = sqlite3_prepare_v3(d.db, SqlText(static_cast<Sql>(i)), -1, SQLITE_PREPARE_PERSISTENT, &d.statements[i],
                             nullptr);
@@ -223,6 +280,8 @@ sqlite3* Connection(LONG* error) {
   return d.db;
 }
 
+std::string DatabaseFile() { return DatabasePath(); }
+
 sqlite3_stmt* Prepared(Sql sql) { return Current().statements[static_cast<int>(sql)]; }
 
 int Changes() { return sqlite3_changes(Current().db); }
@@ -246,7 +305,9 @@ LONG ErrorFromSqlite(int rc) {
     case SQLITE_LOCKED: return ERROR_SHARING_VIOLATION;
     case SQLITE_FULL: return ERROR_DISK_FULL;
     case SQLITE_NOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    case SQLITE_READONLY:
+    case SQLITE_READONLY: return ERROR_WRITE_PROTECT;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT: return ERROR_BADDB;
     case SQLITE_PERM:
     case SQLITE_AUTH: return ERROR_ACCESS_DENIED;
     case SQLITE_CANTOPEN: return ERROR_CANTOPEN;

@@ -70,6 +70,9 @@ std::string DatabasePath();
 // opens the new file.
 void SetDatabasePath(std::string host_path);
 
+// The host path of the database file in use (or to be used on first use).
+std::string DatabaseFile();
+
 // The platform code for an SQLite result code.
 LONG ErrorFromSqlite(int rc);
 

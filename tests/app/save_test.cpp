@@ -1,8 +1,10 @@
-// Saving a capture: the settings stored, the file written through ".tmp"
-// when it exists, failures reported with the texts of the error codes.
+// Saving a capture: the settings stored, the file written through a
+// temporary file of its own, failures reported with the texts of the error codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "app/message_texts.h"
 #include "app/save_capture.h"
@@ -30,24 +32,32 @@ class Save : public z::test::AppTest {
   ImgError Write(const std::string& name) {
     return WriteImageFile(Device(folder + "/" + name).c_str(), &image, 95);
   }
+  using Names = std::vector<std::string>;
+  Names FolderNames() const {
+    Names names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
   Image image;
 };
 
-TEST_F(Save, NewFileIsWrittenDirectly) {
+TEST_F(Save, NewFileIsWrittenWhole) {
   ASSERT_EQ(Write("Screen001.bmp"), IMGERR_OK);
   const std::string bytes = ReadFile(folder + "/Screen001.bmp");
   EXPECT_EQ(bytes.size(), kBmpSize);
   EXPECT_EQ(bytes.substr(0, 2), "BM");
-  EXPECT_EQ(fs::directory_iterator(folder)->path().filename(), "Screen001.bmp");
+  EXPECT_EQ(FolderNames(), Names{"Screen001.bmp"});
 }
 
-TEST_F(Save, ExistingFileIsReplacedAndAStaleTemporaryLeavesNoTail) {
-  WriteFile(folder + "/Screen001.bmp", "old");
-  // A longer temporary file from an earlier crash.
-  WriteFile(folder + "/Screen001.tmp", std::string(kBmpSize * 3, 'z'));
+// A file named like the old temporary name belongs to someone else.
+TEST_F(Save, ExistingFileIsReplacedAndAnUnrelatedTmpFileIsLeftAlone) {
+  WriteFile(folder + "/Screen001.bmp", std::string(kBmpSize * 3, 'o'));
+  WriteFile(folder + "/Screen001.tmp", "not ours");
   ASSERT_EQ(Write("Screen001.bmp"), IMGERR_OK);
   EXPECT_EQ(ReadFile(folder + "/Screen001.bmp").size(), kBmpSize);
-  EXPECT_FALSE(fs::exists(folder + "/Screen001.tmp"));
+  EXPECT_EQ(ReadFile(folder + "/Screen001.tmp"), "not ours");
+  EXPECT_EQ(FolderNames(), (Names{"Screen001.bmp", "Screen001.tmp"}));
 }
 
 TEST_F(Save, FailedSaveKeepsTheOldFileAndRemovesTheTemporary) {
@@ -55,7 +65,7 @@ TEST_F(Save, FailedSaveKeepsTheOldFileAndRemovesTheTemporary) {
   image.Empty(true);  // nothing to save: the codec fails
   EXPECT_NE(Write("Screen001.bmp"), IMGERR_OK);
   EXPECT_EQ(ReadFile(folder + "/Screen001.bmp"), "old");
-  EXPECT_FALSE(fs::exists(folder + "/Screen001.tmp"));
+  EXPECT_EQ(FolderNames(), Names{"Screen001.bmp"});
 }
 
 TEST_F(Save, FailedSaveOfANewNameLeavesNothing) {

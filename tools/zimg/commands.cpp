@@ -4,7 +4,8 @@
 const ZimgCommand kZimgCommands[] = {
     {"formats", "zimg formats", RunFormats},
     {"info", "zimg info FILE", RunInfo},
-    {"convert", "zimg convert IN OUT [--quality N]   (N from 0 to 100)", RunConvert},
+    {"convert", "zimg convert IN OUT [--quality N] [--max-pixels N]   (quality 0 to 100; max-pixels 0: no limit)",
+     RunConvert},
     {"capture",
      "zimg capture [--select | --region X,Y,W,H | --active | --window ID|TITLE | --monitor N|pointer]\n"
      "         [--no-frame] [--cursor] [--delay SECONDS] [--format EXT] [--quality N] [--clipboard] [OUT]\n"

@@ -43,20 +43,16 @@ std::string Reason(LONG error) {
     case ERROR_DISK_FULL: return "disk full";
     case ERROR_CANTREAD: return "the registry database cannot be read";
     case ERROR_CANTWRITE: return "the registry database cannot be written";
+    case ERROR_BADDB: return "not a registry database (left as it is)";
+    case ERROR_WRITE_PROTECT: return "the registry database is read-only";
     default: return "error " + std::to_string(error);
   }
 }
 
-// Failures of the database itself are told about its file, the others about
-// the key or value.
-bool IsDatabaseError(LONG error) {
-  return error == ERROR_CANTOPEN || error == ERROR_CANTREAD || error == ERROR_CANTWRITE ||
-         error == ERROR_SHARING_VIOLATION || error == ERROR_DISK_FULL;
-}
-
+// Every complaint names the database file first: the same key may live in
+// several of them.
 int Fail(const std::string& what, LONG error) {
-  const std::string subject = IsDatabaseError(error) ? ZRegGetDatabasePath() : what;
-  std::fprintf(stderr, "zreg: %s: %s\n", subject.c_str(), Reason(error).c_str());
+  std::fprintf(stderr, "zreg: %s: %s: %s\n", ZRegDatabasePath().c_str(), what.c_str(), Reason(error).c_str());
   return 1;
 }
 

@@ -71,10 +71,13 @@ ImgError JpegCodec::Encode(const ImgBits& image, int quality) {
     const int count = std::min(kBatch, dib.height - y);
     for (int i = 0; i < count; ++i) {
       const BYTE* row = dib.Row(y + i);
-      BYTE* converted = work + rowBytes * static_cast<std::size_t>(i);
       if (input.feed == Feed::Direct) {
         rows[i] = const_cast<BYTE*>(row);
-      } else if (input.feed == Feed::GreyLevels) {
+        continue;
+      }
+      // Direct rows have no work buffer: no offset may be taken from null.
+      BYTE* converted = work + rowBytes * static_cast<std::size_t>(i);
+      if (input.feed == Feed::GreyLevels) {
         GreyLevels(expander, dib.width, row, work + rowBytes * kBatch, converted);
         rows[i] = converted;
       } else {

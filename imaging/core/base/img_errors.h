@@ -27,3 +27,5 @@ constexpr ImgError IMGERR_SAVE_UNSUPPORTED = 0x20000012;
 constexpr ImgError IMGERR_COLOR_MODE = 0x20000013;
 constexpr ImgError IMGERR_SAVE_NO_MEMORY = 0x20000014;
 constexpr ImgError IMGERR_SAVE_FAILED = 0x20000016;
+// Beyond the handheld's codes: the picture declares more pixels than a load allows.
+constexpr ImgError IMGERR_TOO_LARGE = 0x20000017;

@@ -74,6 +74,7 @@ void ImgLoader::BeginDecode(ImgStream* source, ImgBits* into, ImgLoadOptions* op
   target = into;
   keepPixels = keep ? 1 : 0;
   minWidth = minHeight = 0;
+  overBudget_ = false;
   codecAbortFlag.exchange(0);
 
   smallTarget = 0;
@@ -90,7 +91,17 @@ void ImgLoader::BeginDecode(ImgStream* source, ImgBits* into, ImgLoadOptions* op
   }
 }
 
+bool ImgLoader::WithinPixelBudget(int width, int height) {
+  const DWORD limit = options.maxPixels == 0 ? kDefaultMaxPixels : options.maxPixels;
+  const auto pixels = static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(width))) *
+                      static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(height)));
+  if (limit == kNoPixelLimit || pixels <= limit) return true;
+  overBudget_ = true;
+  return false;
+}
+
 bool ImgLoader::AllocateTarget(int width, int height, int bitCount, const DWORD* colors, int colorCount) {
+  if (!WithinPixelBudget(width, height)) return false;
   BITMAPINFOHEADER* header = target->header;
   if (header && target->bitmap && header->biWidth == width && header->biHeight == std::abs(height) &&
       header->biBitCount == bitCount && ColorTableEntries(header) >= colorCount) {
@@ -104,6 +115,7 @@ bool ImgLoader::AllocateTarget(int width, int height, int bitCount, const DWORD*
 }
 
 bool ImgLoader::AllocateReduced(int width, int height, int bitCount, const DWORD* colors, int colorCount) {
+  if (!WithinPixelBudget(width, height)) return false;
   if (bitCount < 8 || (options.flags & IMGOPT_NO_REDUCE)) {
     return AllocateTarget(width, height, bitCount, colors, colorCount);
   }
@@ -125,6 +137,7 @@ bool ImgLoader::AllocateReduced(int width, int height, int bitCount, const DWORD
 }
 
 bool ImgLoader::AllocateForDepth(int width, int height, int sourceBitCount, const DWORD* colors, int colorCount) {
+  if (!WithinPixelBudget(width, height)) return false;
   int depth = std::min(sourceBitCount, 24);
   if (depth > 16 && !(options.flags & IMGOPT_TRUE_COLOR)) depth = 16;
 
@@ -181,7 +194,11 @@ int ImgLoader::Progress(int row, int rowCount) {
 }
 
 ImgError ImgLoader::EndDecode(ImgError result) {
-  if (CodecAbortRequested()) result = IMGERR_ABORTED;
+  if (CodecAbortRequested()) {
+    result = IMGERR_ABORTED;
+  } else if (overBudget_ && result != IMGERR_OK) {
+    result = IMGERR_TOO_LARGE;
+  }
   if (result == 0) target = nullptr;
   Discard();
   return result;

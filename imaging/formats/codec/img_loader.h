@@ -60,6 +60,9 @@ class ImgLoader {
   ImgError EndDecode(ImgError result);
 
   bool TakeStretchedCopy(int width, int height);
+  // False (and the load ends in IMGERR_TOO_LARGE) for a picture of more
+  // pixels than the options allow; the Allocate operations ask it first.
+  bool WithinPixelBudget(int width, int height);
   bool Fitting() const { return (options.flags & IMGOPT_FIT) != 0 && options.width > 0; }
 
   ImgLoadOptions options;  // copy of the caller's options for the current operation
@@ -69,4 +72,7 @@ class ImgLoader {
   int minHeight;
   int keepPixels;          // non-zero: Discard never frees the target's pixels
   BYTE smallTarget;        // a small size was requested
+
+ private:
+  bool overBudget_ = false;  // the current load asked for more pixels than allowed
 };

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "imaging/core/image.h"
+#include "platform/kernel/paths.h"
 #include "tests/companions/plugins/plugin_test_support.h"
 #include "tests/imaging/core/base/capped_alloc.h"
 #include "tests/support/test_support.h"
@@ -48,6 +49,42 @@ TEST_F(HostileFiles, JpegWhoseDataEndsEarlyIsReadFailed) {
   ASSERT_TRUE(std::filesystem::exists(file)) << "missing test data: " << file;
   EXPECT_EQ(LoadImage(image, file.string(), IMGOPT_FIT | IMGOPT_TRUE_COLOR, 48, 40), IMGERR_READ_FAILED);
   EXPECT_EQ(image.bits.bitmap, nullptr);
+}
+
+// BMPs of a few dozen bytes declaring billions of pixels are refused from
+// their header, before a bitmap is asked for.
+TEST_F(HostileFiles, HugeDeclaredBmpIsRefusedByThePixelBudget) {
+  SetMemAlloc(&capped);
+  for (const char* name : {"bmp-huge-declared-rle8.bmp", "bmp-huge-declared-2.bmp"}) {
+    SCOPED_TRACE(name);
+    const auto file = kRegressions / name;
+    ASSERT_TRUE(std::filesystem::exists(file)) << "missing test data: " << file;
+    Image image;
+    EXPECT_EQ(LoadImage(image, file.string(), IMGOPT_TRUE_COLOR), IMGERR_TOO_LARGE);
+    EXPECT_EQ(image.bits.bitmap, nullptr);
+  }
+}
+
+// The plug-ins' codecs take the budget from the options record they are
+// handed, as the built-in codec does.
+TEST_F(HostileFiles, PluginsKeepThePixelBudgetOfTheOptions) {
+  for (const char* name : {"budget.png", "budget.jpg", "budget.bmp"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir_ + "/" + name;
+    ASSERT_EQ(SaveImage(*PatternImage(64, 48, 24), path), IMGERR_OK);
+    struct Case {
+      DWORD maxPixels;
+      ImgError expected;
+    };
+    for (const Case& c : {Case{64 * 48 - 1, IMGERR_TOO_LARGE}, Case{64 * 48, IMGERR_OK}, Case{0, IMGERR_OK},
+                          Case{kNoPixelLimit, IMGERR_OK}}) {
+      Image image;
+      ImgLoadOptions options = DefaultLoadOptions();
+      options.flags = IMGOPT_TRUE_COLOR;
+      options.maxPixels = c.maxPixels;
+      EXPECT_EQ(image.LoadFile(z::DevicePath(path).c_str(), &options), c.expected) << c.maxPixels;
+    }
+  }
 }
 
 }  // namespace

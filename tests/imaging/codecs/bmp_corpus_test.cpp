@@ -130,7 +130,7 @@ Picture DecodedBy(Expect decoder, const std::string& file) {
   return status == 0 ? ReadPpm(out) : Picture{};
 }
 
-bool IsImageError(ImgError r) { return r >= IMGERR_NO_MEMORY && r <= IMGERR_SAVE_FAILED; }
+bool IsImageError(ImgError r) { return r >= IMGERR_NO_MEMORY && r <= IMGERR_TOO_LARGE; }
 
 TEST(BmpCorpus, TheTableCoversEveryGoodFile) {
   std::set<std::string> listed;

@@ -6,6 +6,7 @@
 #include "imaging/core/image.h"
 #include "io/file_stream.h"
 #include "io/mem_stream.h"
+#include "platform/kernel/errors.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/memory.h"
 #include "tests/imaging/core/image_test_util.h"
@@ -78,6 +79,46 @@ TEST(SaveFile, FailuresLeaveNoFileBehind) {
   const std::string none = TempFile("empty.bmp");
   EXPECT_EQ(empty.SaveFile(Device(none).c_str(), nullptr, 95), IMGERR_NO_IMAGE);
   EXPECT_FALSE(std::filesystem::exists(none));
+}
+
+// Files in path's folder whose names begin with path's own name and a '.'.
+std::vector<std::string> LeftBeside(const std::string& path) {
+  const std::filesystem::path target(path);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(target.parent_path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(target.filename().string() + ".")) names.push_back(name);
+  }
+  return names;
+}
+
+TEST(SaveFile, WritesBesideTheTargetAndLeavesNoTemporary) {
+  const std::string path = TempFile("beside.bmp");
+  Image image;
+  ASSERT_TRUE(image.Create(240, 320, 24, nullptr, 0));
+  ASSERT_EQ(image.SaveFile(Device(path).c_str(), nullptr, 95), IMGERR_OK);
+  EXPECT_EQ(std::filesystem::file_size(path), 230454u);
+  EXPECT_TRUE(LeftBeside(path).empty());
+}
+
+// What cannot be replaced fails as an open would, before anything is
+// written, and stays as it was.
+TEST(SaveFile, ATargetThatCannotBeReplacedIsLeftAlone) {
+  const std::string folder = TempFile("taken.bmp");
+  std::filesystem::create_directories(folder + "/inner");
+  const std::string locked = TempFile("locked.bmp");
+  WriteHostFile(locked, "old");
+  ASSERT_TRUE(SetFileAttributesW(Device(locked).c_str(), FILE_ATTRIBUTE_READONLY));
+  Image image;
+  ASSERT_TRUE(image.Create(4, 4, 24, nullptr, 0));
+  EXPECT_EQ(image.SaveFile(Device(folder).c_str(), nullptr, 95), IMGERR_OPEN_FAILED);
+  EXPECT_TRUE(std::filesystem::is_directory(folder + "/inner"));
+  EXPECT_EQ(image.SaveFile(Device(locked).c_str(), nullptr, 95), IMGERR_OPEN_FAILED);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(ReadHostFile(locked), "old");
+  EXPECT_TRUE(LeftBeside(folder).empty());
+  EXPECT_TRUE(LeftBeside(locked).empty());
+  SetFileAttributesW(Device(locked).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST(SaveFileHandle, WritesAtTheHandlesPositionAndLeavesItOpen) {

@@ -122,6 +122,31 @@ TEST(Zimg, FailuresExitWithOneNamingTheFileAndTheReason) {
   EXPECT_FALSE(std::filesystem::exists(TempFile("out.wbmp")));
 }
 
+// The pixel budget: 2^28 pixels unless --max-pixels says otherwise (0: none).
+TEST(Zimg, MaxPixelsLimitsWhatConvertLoads) {
+  const std::string in = CaptureBmp("budget.bmp");  // 240 x 320 = 76800 pixels
+  const std::string kTooLarge = "The image has more pixels than loading allows.\n";
+  const std::string huge = std::string(ZERKO_TESTDATA_DIR) + "/regressions/bmp-huge-declared-rle8.bmp";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"convert", in, TempFile("b1.bmp"), "--max-pixels", "76799"}, 1, kTooLarge},
+      {{"convert", "--max-pixels", "76800", in, TempFile("b2.bmp")}, 0, ""},
+      {{"convert", in, TempFile("b3.bmp"), "--max-pixels", "0"}, 0, ""},
+      {{"convert", huge, TempFile("b4.bmp")}, 1, kTooLarge},
+  };
+  for (const Case& c : cases) {
+    Outcome run = Zimg(c.args);
+    EXPECT_EQ(run.status, c.status) << c.args[3];
+    EXPECT_EQ(run.err, c.err) << c.args[3];
+  }
+  EXPECT_FALSE(std::filesystem::exists(TempFile("b1.bmp")));
+  EXPECT_FALSE(std::filesystem::exists(TempFile("b4.bmp")));
+}
+
 TEST(Zimg, WrongArgumentsShowTheUsage) {
   const std::vector<std::string> cases[] = {{},
                                             {"frobnicate"},
@@ -129,7 +154,9 @@ TEST(Zimg, WrongArgumentsShowTheUsage) {
                                             {"convert", "a.bmp"},
                                             {"convert", "a.bmp", "b.bmp", "--quality", "101"},
                                             {"convert", "a.bmp", "b.bmp", "--quality", "x"},
-                                            {"convert", "a.bmp", "b.bmp", "--speed", "3"}};
+                                            {"convert", "a.bmp", "b.bmp", "--speed", "3"},
+                                            {"convert", "a.bmp", "b.bmp", "--max-pixels", "-1"},
+                                            {"convert", "a.bmp", "b.bmp", "--max-pixels"}};
   for (const auto& args : cases) {
     Outcome run = Zimg(args);
     EXPECT_EQ(run.status, 2) << args.size();  // 1 stays "the work failed"

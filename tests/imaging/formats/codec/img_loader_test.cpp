@@ -190,6 +190,64 @@ TEST(AllocateForDepth, HalfSizeWhenTheFullSizeCannotBeHad) {
   SetMemAlloc(nullptr);
 }
 
+// Counts the bitmaps asked for, to show a refusal comes before any.
+class CountingAlloc final : public DefaultMemAlloc {
+ public:
+  BYTE CreateDib(DibDesc* out, LONG w, LONG h, int bits, const DWORD* e, int n) override {
+    ++asked;
+    return DefaultMemAlloc::CreateDib(out, w, h, bits, e, n);
+  }
+  int asked = 0;
+};
+
+TEST(PixelBudget, RefusedBeforeAnyBitmapIsAskedFor) {
+  struct Case {
+    DWORD maxPixels;
+    int w, h;
+    bool allowed;
+  } cases[] = {{0, 16384, 16384, true},        {0, 16385, 16384, false},     {0, 1761619460, 3, false},
+               {100, 10, 10, true},            {100, 10, 11, false},         {100, 11, -10, false},
+               {kNoPixelLimit, 40000, 40000, true}};
+  for (const Case& c : cases) {
+    for (int way = 0; way < 3; ++way) {
+      SCOPED_TRACE(testing::Message() << c.maxPixels << ": " << c.w << "x" << c.h << " way " << way);
+      CountingAlloc counting;
+      // A budget the allocator never sees: the bitmaps it is asked for stay tiny.
+      LimitedAlloc tiny(1);
+      SetMemAlloc(c.allowed ? static_cast<MemAlloc*>(&tiny) : &counting);
+      SinkCodec codec;
+      Target t;
+      ImgLoadOptions o = Options(IMGOPT_NO_REDUCE);
+      o.maxPixels = c.maxPixels;
+      codec.BeginDecode(nullptr, &t.bits, &o, false, false);
+      const bool got = way == 0   ? codec.AllocateTarget(c.w, c.h, 24, nullptr, 0)
+                       : way == 1 ? codec.AllocateReduced(c.w, c.h, 24, nullptr, 0)
+                                  : codec.AllocateForDepth(c.w, c.h, 24, nullptr, 0);
+      EXPECT_FALSE(got);
+      if (!c.allowed) {
+        EXPECT_EQ(counting.asked, 0);
+      }
+      // Over the budget the load says so; short of memory it says that.
+      EXPECT_EQ(codec.EndDecode(IMGERR_NO_MEMORY), c.allowed ? IMGERR_NO_MEMORY : IMGERR_TOO_LARGE);
+      SetMemAlloc(nullptr);
+    }
+  }
+}
+
+TEST(PixelBudget, OnlyTheCurrentLoadIsRefused) {
+  SinkCodec codec;
+  Target t;
+  ImgLoadOptions o = Options(0);
+  o.maxPixels = 100;
+  codec.BeginDecode(nullptr, &t.bits, &o, false, false);
+  EXPECT_FALSE(codec.AllocateTarget(20, 20, 8, nullptr, 0));
+  codec.EndDecode(IMGERR_NO_MEMORY);
+  Target u;
+  codec.BeginDecode(nullptr, &u.bits, nullptr, false, false);
+  EXPECT_TRUE(codec.AllocateTarget(20, 20, 8, nullptr, 0));
+  EXPECT_EQ(codec.EndDecode(IMGERR_OK), IMGERR_OK);
+}
+
 TEST(FitDecoded, ShrinksToTheRequestedBox) {
   SinkCodec codec;
   Target t;

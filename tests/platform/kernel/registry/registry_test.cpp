@@ -420,8 +420,10 @@ TEST_F(RegistryTest, UnopenableDatabaseIsReported) {
   std::fputs("this is not a database, just some text that is long enough to look like a header", f);
   std::fclose(f);
   ZRegSetDatabasePath(junk.c_str());
-  EXPECT_NE(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
+  EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+            ERROR_BADDB);
+  // Never taken for a new database: the text stays as it was.
+  EXPECT_EQ(std::filesystem::file_size(junk), 80u);
 }
 
 // The default location follows XDG_CONFIG_HOME, then HOME.

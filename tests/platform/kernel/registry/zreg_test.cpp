@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -165,15 +168,82 @@ TEST(Zreg, OnlySetMakesANewDatabase) {
   EXPECT_EQ(z::test::CaptureCommand({kZreg, "--registry", db, "get", "HKLM\\Software", "v"}, &status), "1\n");
 }
 
-// A database that cannot be used is named by its file, not by the key asked for.
-TEST(Zreg, DatabaseFailuresNameTheDatabaseFile) {
-  const std::string db = z::test::MakeTempDir("zreg") + "/not-a-database.sqlite3";
-  std::ofstream(db) << std::string(4096, 'x');
-  int status = -1;
-  std::string err;
-  z::test::CaptureCommand({kZreg, "--registry", db, "list", "HKLM\\Software"}, &status, &err);
-  EXPECT_EQ(status, 1);
-  EXPECT_EQ(err, "zreg: " + db + ": the registry database cannot be read\n");
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A file that is not a registry database is named and left as it is,
+// never replaced by a new, empty registry.
+TEST(Zreg, DamagedDatabaseIsReportedAndLeftAlone) {
+  const std::string dir = z::test::MakeTempDir("damaged");
+  const std::string foreign = dir + "/foreign.sqlite3";
+  ASSERT_EQ(z::test::RunCommand({"/usr/bin/python3", "-c",
+                                 "import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); c.execute('create table t(x)');"
+                                 " c.commit()",
+                                 foreign}),
+            0);
+  struct Case {
+    std::string path;
+    std::string bytes;  // written unless empty and the file exists
+  };
+  const Case cases[] = {{dir + "/empty.sqlite3", ""},
+                        {dir + "/text.sqlite3", "this is not a database, only text long enough for a header\n"},
+                        {dir + "/half.sqlite3", std::string("SQLite format 3\0", 16) + std::string(84, '\x7f')},
+                        {foreign, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    if (!std::filesystem::exists(c.path)) std::ofstream(c.path, std::ios::binary) << c.bytes;
+    const std::string before = FileBytes(c.path);
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"get", "HKLM\\Software", "v"}, {"set", "HKLM\\Software", "v", "--dword", "1"}}) {
+      std::vector<std::string> argv = {kZreg, "--registry", c.path};
+      argv.insert(argv.end(), command.begin(), command.end());
+      int status = -1;
+      std::string err;
+      z::test::CaptureCommand(argv, &status, &err);
+      EXPECT_EQ(status, 1);
+      EXPECT_NE(err.find(c.path + ": "), std::string::npos) << err;
+      EXPECT_NE(err.find("not a registry database"), std::string::npos) << err;
+    }
+    EXPECT_EQ(FileBytes(c.path), before);
+  }
+}
+
+// Runs a command as a user without rights on what this test made (root may
+// write anything, so it cannot see a read-only file as one).
+std::vector<std::string> WithoutRights(std::vector<std::string> argv) {
+  if (geteuid() == 0) argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  return argv;
+}
+
+// A database its user may only read is read; writes fail, naming it.
+TEST(Zreg, ReadOnlyDatabaseFileOrFolderIsReadAndRefusesWrites) {
+  chmod(z::test::TempRoot().c_str(), 0711);  // reachable for the user without rights
+  for (const bool wholeFolder : {false, true}) {
+    SCOPED_TRACE(wholeFolder ? "read-only folder" : "read-only file");
+    const std::string dir = z::test::MakeTempDir("readonly");
+    const std::string db = dir + "/registry.sqlite3";
+    int status = -1;
+    z::test::CaptureCommand({kZreg, "--registry", db, "set", "HKLM\\Software\\Zerko", "v", "--dword", "7"}, &status);
+    ASSERT_EQ(status, 0);
+    chmod(db.c_str(), 0444);
+    chmod(dir.c_str(), wholeFolder ? 0555 : 0777);
+    const std::string before = FileBytes(db);
+
+    std::string err;
+    EXPECT_EQ(z::test::CaptureCommand(WithoutRights({kZreg, "--registry", db, "get", "HKLM\\Software\\Zerko", "v"}),
+                                      &status, &err),
+              "7\n");
+    EXPECT_EQ(status, 0) << err;
+    z::test::CaptureCommand(WithoutRights({kZreg, "--registry", db, "set", "HKLM\\Software\\Zerko", "v", "--dword", "8"}),
+                            &status, &err);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(err.find(db + ": "), std::string::npos) << err;
+    EXPECT_NE(err.find("read-only"), std::string::npos) << err;
+    chmod(dir.c_str(), 0755);
+    EXPECT_EQ(FileBytes(db), before);
+  }
 }
 
 TEST(Zreg, HelpAndVersionGoToStandardOutput) {

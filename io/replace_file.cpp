@@ -1,11 +1,17 @@
-#include "app/replace_file.h"
+#include "io/replace_file.h"
 
-#include "app/file_facts.h"
 #include "platform/kernel/kernel.h"
 
 namespace {
+bool Exists(LPCWSTR path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
+
+bool IsFolder(LPCWSTR path) {
+  const DWORD attributes = GetFileAttributesW(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 BOOL ReplaceWithFolder(LPCWSTR source, LPCWSTR target) {
-  if (PathExists(target) && !IsFolder(target) && lstrcmpiW(source, target) != 0) DeleteFileW(target);
+  if (Exists(target) && !IsFolder(target) && lstrcmpiW(source, target) != 0) DeleteFileW(target);
   if (MoveFileW(source, target)) return 1;
   if (!CreateDirectoryW(target, nullptr)) return 0;
   RemoveDirectoryW(source);
