@@ -40,15 +40,25 @@ void StoreCaptureSettings(LPCWSTR path, DWORD quality) {
   if (lstrcmpiW(dot + 1, u"jpg") == 0) settings.SetDword(kLastQualityValue, quality);
 }
 
-BOOL SaveCapture(LPWSTR path, Image* image, HWND parent, HINSTANCE instance, DWORD quality) {
-  if (AutoSaveFlag == 0 && !AskSaveFileName(path, &quality, parent, instance)) return 0;
-  StoreCaptureSettings(path, quality);
-  PumpMessages();
-  const ImgError code = WriteImageFile(path, image, quality);
-  if (code == IMGERR_OK) return 1;
+namespace {
+void ReportSaveError(ImgError code, HINSTANCE instance) {
   WCHAR text[kErrorChars];
   GetErrorText(code, text, kErrorChars);
   PumpMessages();
   MessageBoxW(ForegroundWindow(), text, LoadResString(IDS_ERROR_CAPTION, instance), MB_ICONERROR);
-  return 0;
+}
+}  // namespace
+
+// A failed save never discards the capture: after the error Save Picture As
+// opens on the same name and folder (also after an automatic save), and
+// only Cancel there drops the picture.
+BOOL SaveCapture(LPWSTR path, Image* image, HWND parent, HINSTANCE instance, DWORD quality) {
+  for (bool ask = AutoSaveFlag == 0;; ask = true) {
+    if (ask && !AskSaveFileName(path, &quality, parent, instance)) return 0;
+    StoreCaptureSettings(path, quality);
+    PumpMessages();
+    const ImgError code = WriteImageFile(path, image, quality);
+    if (code == IMGERR_OK) return 1;
+    ReportSaveError(code, instance);
+  }
 }

@@ -7,8 +7,9 @@
 
 class Image;
 
-// 1 when the file was written; 0 when cancelled or failed (the failure is
-// reported). The path may be changed by the dialog.
+// 1 when the file was written; 0 when the user cancelled. A failure is
+// reported and followed by the dialog, so the user can choose another
+// place. The path may be changed by the dialog.
 BOOL SaveCapture(LPWSTR path, Image* image, HWND parent, HINSTANCE instance, DWORD quality);
 
 // "LastFolder", "LastFormat" and, for "jpg", "LastQuality".

@@ -1,0 +1,123 @@
+// The capture tool as a user meets it on a Linux desktop: every test runs
+// once with no window manager and once under openbox, through real input.
+#include <gtest/gtest.h>
+
+#include "app/capture_settings.h"
+#include "platform/kernel/kernel.h"
+#include "tests/app/e2e/capture_fixture.h"
+
+namespace {
+using namespace std::chrono_literals;
+using z::test::Tool;
+namespace fs = std::filesystem;
+
+class DesktopSession : public z::test::CaptureEndToEnd, public testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    CaptureEndToEnd::SetUp();
+    if (GetParam()) {
+      ASSERT_TRUE(z::test::StartOpenbox()) << "openbox did not start";
+    }
+  }
+
+  // Clears the name box with keys, whatever is selected in it.
+  void EraseName(const std::string& save_as) {
+    std::string erase = "End";
+    for (int i = 0; i < 16; ++i) erase += " BackSpace";
+    Screen().Key(save_as, erase);
+  }
+
+  // Answers the message box that `over` shows with Enter and waits until it is gone.
+  void DismissBoxOver(const std::string& over, const std::string& title) {
+    const std::string box = Screen().WaitForOtherWindow(title, over, 10s);
+    ASSERT_FALSE(box.empty()) << "no message box appeared";
+    Screen().Key(box, "Return");
+    ASSERT_TRUE(Screen().WaitUntilGone(box, 10s));
+  }
+
+  std::string DevicePathOf(const std::string& host) { return z::Utf8FromWide(z::DevicePath(host)); }
+};
+
+std::string WindowManagerName(const testing::TestParamInfo<bool>& info) {
+  return info.param ? "Openbox" : "NoWindowManager";
+}
+
+TEST_P(DesktopSession, ASlashInTheNameIsRefusedAndTheDialogStays) {
+  Tool tool;
+  const std::string dialog = StartTool(tool);
+  ASSERT_FALSE(dialog.empty());
+  const std::string save_as = OpenSavePictureAs(dialog);
+  ASSERT_FALSE(save_as.empty());
+  EraseName(save_as);
+  Screen().Type(save_as, "red/blue");
+  Screen().Key(save_as, "Return");
+  DismissBoxOver(save_as, z::test::kQuestionTitle);
+  // Still open, the focus back in Name with the name selected: typing replaces it.
+  Screen().Type(save_as, "green");
+  Screen().Key(save_as, "Return");
+  ASSERT_TRUE(Screen().WaitUntilGone(save_as, 10s));
+  Answer(false);
+  EXPECT_EQ(tool.Wait(10s), 0);
+  EXPECT_EQ(Captures(), std::vector<std::string>{"green.png"});
+}
+
+TEST_P(DesktopSession, AFailedSaveOpensSavePictureAsAgainOnTheSamePicture) {
+  Tool tool;
+  const std::string dialog = StartTool(tool);
+  ASSERT_FALSE(dialog.empty());
+  const std::string save_as = OpenSavePictureAs(dialog);
+  ASSERT_FALSE(save_as.empty());
+  EraseName(save_as);
+  Screen().Type(save_as, "missing\\shot");  // a folder that does not exist
+  Screen().Key(save_as, "Return");
+  ASSERT_TRUE(Screen().WaitUntilGone(save_as, 10s));
+  const std::string box = Screen().WaitForWindowOf(tool.Pid(), 10s);
+  ASSERT_FALSE(box.empty()) << "the failure was not reported";
+  Screen().Key(box, "Return");
+  ASSERT_TRUE(Screen().WaitUntilGone(box, 10s));
+  const std::string again = Screen().WaitForWindow(z::test::kQuestionTitle, 10s);
+  ASSERT_FALSE(again.empty()) << "Save Picture As did not open again: the capture is lost";
+  EraseName(again);
+  Screen().Type(again, DevicePathOf(captures) + "\\kept");
+  Screen().Key(again, "Return");
+  ASSERT_TRUE(Screen().WaitUntilGone(again, 10s));
+  Answer(false);
+  EXPECT_EQ(tool.Wait(10s), 0);
+  EXPECT_EQ(Captures(), std::vector<std::string>{"kept.png"});
+}
+
+TEST_P(DesktopSession, AFailedAutomaticSaveIsFollowedBySavePictureAsAndCancelDropsIt) {
+  fs::create_directories(captures);  // the place the user chooses instead
+  for (const bool keep : {true, false}) {
+    SCOPED_TRACE(keep ? "saved elsewhere" : "cancelled");
+    SetSetting(kLastFolderValue, u"\\sys");
+    SetSetting(kLastFormatValue, u"bmp");
+    SetSetting(kAutoSaveValue, DWORD{1});
+    Tool tool;
+    const std::string dialog = StartTool(tool);
+    ASSERT_FALSE(dialog.empty());
+    Screen().ClickAt(dialog, z::test::kNowX, z::test::kButtonY);
+    ASSERT_TRUE(Screen().WaitUntilGone(dialog, 10s));
+    const std::string box = Screen().WaitForWindowOf(tool.Pid(), 10s);
+    ASSERT_FALSE(box.empty()) << "the failure was not reported";
+    Screen().Key(box, "Return");
+    ASSERT_TRUE(Screen().WaitUntilGone(box, 10s));
+    const std::string save_as = Screen().WaitForWindow(z::test::kQuestionTitle, 10s);
+    ASSERT_FALSE(save_as.empty()) << "Save Picture As did not follow the failed automatic save";
+    if (keep) {
+      EraseName(save_as);
+      Screen().Type(save_as, DevicePathOf(captures) + "\\auto");
+      Screen().Key(save_as, "Return");
+      ASSERT_TRUE(Screen().WaitUntilGone(save_as, 10s));
+      Answer(false);
+    } else {
+      Screen().Key(save_as, "Escape");
+    }
+    EXPECT_EQ(tool.Wait(10s), 0);
+  }
+  EXPECT_EQ(Captures(), std::vector<std::string>{"auto.bmp"});
+}
+
+INSTANTIATE_TEST_SUITE_P(, DesktopSession, testing::Bool(), WindowManagerName);
+
+}  // namespace
