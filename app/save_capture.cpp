@@ -1,5 +1,7 @@
 #include "app/save_capture.h"
 
+#include <string>
+
 #include "app/capture_dialog.h"
 #include "app/capture_settings.h"
 #include "app/file_shell.h"
@@ -41,13 +43,18 @@ void StoreCaptureSettings(LPCWSTR path, DWORD quality) {
 }
 
 namespace {
-void ReportSaveError(ImgError code, HINSTANCE instance) {
-  WCHAR text[kErrorChars];
-  GetErrorText(code, text, kErrorChars);
+void ReportSaveError(ImgError code, LPCWSTR path, HINSTANCE instance) {
+  const std::u16string text = SaveErrorText(code, path);
   PumpMessages();
-  MessageBoxW(ForegroundWindow(), text, LoadResString(IDS_ERROR_CAPTION, instance), MB_ICONERROR);
+  MessageBoxW(ForegroundWindow(), text.c_str(), LoadResString(IDS_APP_TITLE, instance), MB_ICONERROR);
 }
 }  // namespace
+
+std::u16string SaveErrorText(ImgError code, LPCWSTR path) {
+  WCHAR text[kErrorChars];
+  GetErrorText(code, text, kErrorChars);
+  return std::u16string(text) + u"\n" + z::ShownPath(path);
+}
 
 // A failed save never discards the capture: after the error Save Picture As
 // opens on the same name and folder (also after an automatic save), and
@@ -59,6 +66,6 @@ BOOL SaveCapture(LPWSTR path, Image* image, HWND parent, HINSTANCE instance, DWO
     PumpMessages();
     const ImgError code = WriteImageFile(path, image, quality);
     if (code == IMGERR_OK) return 1;
-    ReportSaveError(code, instance);
+    ReportSaveError(code, path, instance);
   }
 }

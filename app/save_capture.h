@@ -2,6 +2,8 @@
 // is on, the settings, the file written safely, and a message on failure.
 #pragma once
 
+#include <string>
+
 #include "imaging/core/base/img_errors.h"
 #include "platform/kernel/types.h"
 
@@ -19,6 +21,11 @@ void StoreCaptureSettings(LPCWSTR path, DWORD quality);
 // survives a failed save; the written file ends where the picture ends and
 // is on the disk before it replaces the target.
 ImgError WriteImageFile(LPCWSTR path, Image* image, DWORD quality);
+
+// The text of the box that reports a failed save: the code's text, and on
+// a second line the file as the user knows it, so the folder that failed
+// shows (with an automatic save above all). Its caption is the program's title.
+std::u16string SaveErrorText(ImgError code, LPCWSTR path);
 
 // The text for an image error code: the program's string table, else the
 // file-shell library's. Returns the first character (0 for none).

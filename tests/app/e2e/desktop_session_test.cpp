@@ -100,6 +100,7 @@ TEST_P(DesktopSession, AFailedAutomaticSaveIsFollowedBySavePictureAsAndCancelDro
     ASSERT_TRUE(Screen().WaitUntilGone(dialog, 10s));
     const std::string box = Screen().WaitForWindowOf(tool.Pid(), 10s);
     ASSERT_FALSE(box.empty()) << "the failure was not reported";
+    EXPECT_EQ(z::test::CaptureCommand({"xdotool", "getwindowname", box}), std::string(z::test::kQuestionTitle) + "\n");
     Screen().Key(box, "Return");
     ASSERT_TRUE(Screen().WaitUntilGone(box, 10s));
     const std::string save_as = Screen().WaitForWindow(z::test::kQuestionTitle, 10s);
