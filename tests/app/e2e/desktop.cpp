@@ -110,11 +110,13 @@ bool Desktop::WaitUntilGone(const std::string& window, std::chrono::milliseconds
   return false;
 }
 
-std::string Desktop::WaitForWindowOf(pid_t pid, std::chrono::milliseconds timeout) {
+std::string Desktop::WaitForWindowOf(pid_t pid, std::chrono::milliseconds timeout, const std::string& other) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   do {
-    const std::string found = Xdo({"search", "--onlyvisible", "--pid", std::to_string(pid)});
-    if (!found.empty()) return found.substr(0, found.find('\n'));
+    std::istringstream found(Xdo({"search", "--onlyvisible", "--pid", std::to_string(pid)}));
+    for (std::string window; std::getline(found, window);) {
+      if (!window.empty() && window != other) return window;
+    }
     std::this_thread::sleep_for(50ms);
   } while (std::chrono::steady_clock::now() < end);
   return "";

@@ -119,6 +119,53 @@ TEST_P(DesktopSession, AFailedAutomaticSaveIsFollowedBySavePictureAsAndCancelDro
   EXPECT_EQ(Captures(), std::vector<std::string>{"auto.bmp"});
 }
 
+// Places in Save Picture As (161 x 116 dialog units), as fractions.
+constexpr double kTypeArrowX = 116.0 / 161, kTypeArrowY = 39.0 / 116;
+constexpr double kNameX = 60.0 / 161, kNameY = 24.0 / 116;
+
+TEST_P(DesktopSession, TheTypeListIsAPopupThatEscapeClosesWithTheFocusLeftInTheDialog) {
+  Tool tool;
+  const std::string dialog = StartTool(tool);
+  ASSERT_FALSE(dialog.empty());
+  const std::string save_as = OpenSavePictureAs(dialog);
+  ASSERT_FALSE(save_as.empty());
+  // Every click on the arrow opens the list, however soon after the dialog
+  // appeared (a managed list took the focus and was closed by the dialog's
+  // deactivation, depending on when the window manager's events came).
+  for (const auto delay : {0ms, 500ms, 1500ms}) {
+    std::this_thread::sleep_for(delay);
+    Screen().ClickAt(save_as, kTypeArrowX, kTypeArrowY);
+    const std::string list = Screen().WaitForWindowOf(tool.Pid(), 5s, save_as);
+    ASSERT_FALSE(list.empty()) << "the list did not drop down after " << delay.count() << " ms";
+    Screen().Key(save_as, "Escape");
+    ASSERT_TRUE(Screen().WaitUntilGone(list, 5s));
+  }
+  Screen().ClickAt(save_as, kTypeArrowX, kTypeArrowY);
+  const std::string list = Screen().WaitForWindowOf(tool.Pid(), 5s, save_as);
+  ASSERT_FALSE(list.empty()) << "the list did not drop down";
+  EXPECT_NE(z::test::CaptureCommand({"xwininfo", "-id", list}).find("Override Redirect State: yes"), std::string::npos);
+  EXPECT_NE(z::test::CaptureCommand({"xprop", "-id", list, "_NET_WM_WINDOW_TYPE"}).find("_NET_WM_WINDOW_TYPE_COMBO"),
+            std::string::npos);
+  EXPECT_EQ(Screen().FocusedWindow(), save_as);
+  Screen().Key(save_as, "Escape");
+  EXPECT_TRUE(Screen().WaitUntilGone(list, 5s)) << "Escape left the list open";
+  EXPECT_FALSE(Screen().WaitUntilGone(save_as, 300ms)) << "Escape on the open list cancelled the dialog";
+
+  // Open again; a click in Name closes it, and what is typed next goes to Name.
+  Screen().ClickAt(save_as, kTypeArrowX, kTypeArrowY);
+  const std::string again = Screen().WaitForWindowOf(tool.Pid(), 5s, save_as);
+  ASSERT_FALSE(again.empty());
+  Screen().ClickAt(save_as, kNameX, kNameY);
+  EXPECT_TRUE(Screen().WaitUntilGone(again, 5s)) << "a click outside left the list open";
+  EraseName(save_as);
+  Screen().Type(save_as, "typed");
+  Screen().Key(save_as, "Return");
+  ASSERT_TRUE(Screen().WaitUntilGone(save_as, 10s));
+  Answer(false);
+  EXPECT_EQ(tool.Wait(10s), 0);
+  EXPECT_EQ(Captures(), std::vector<std::string>{"typed.png"});
+}
+
 INSTANTIATE_TEST_SUITE_P(, DesktopSession, testing::Bool(), WindowManagerName);
 
 }  // namespace
