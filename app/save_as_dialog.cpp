@@ -1,8 +1,10 @@
 #include "app/save_as_dialog.h"
 
+#include "app/capture_dialog.h"
 #include "app/message_texts.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
+#include "ui/help.h"
 
 namespace {
 SaveAsDialog* current_dialog = nullptr;
@@ -41,6 +43,10 @@ BOOL SaveAsDialog::OnInitDialog() {
 }
 
 BOOL SaveAsDialog::OnCommand(WPARAM wparam, LPARAM) {
+  if (LOWORD(wparam) == ZSHELL_HELP_COMMAND) {
+    LaunchHelp(window_, kHelpFile, kSaveAsHelpTopic);
+    return 1;
+  }
   if (LOWORD(wparam) != IDC_FILE_TYPE || HIWORD(wparam) != CBN_SELCHANGE) return 0;
   ShowQualityControls();
   return 1;

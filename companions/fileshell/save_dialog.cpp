@@ -183,6 +183,9 @@ INT_PTR SaveDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) 
       if (handled) SetWindowLongW(dialog, DWL_MSGRESULT, static_cast<LONG_PTR>(handled));
       return handled ? TRUE : FALSE;
     }
+    case WM_HELP:
+      CallHook(*state, dialog, WM_COMMAND, MAKEWPARAM(ZSHELL_HELP_COMMAND, 0), 0);
+      return TRUE;
     case WM_CLOSE:
       EndDialog(dialog, IDCANCEL);
       return TRUE;

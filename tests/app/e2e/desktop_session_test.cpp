@@ -35,6 +35,31 @@ class DesktopSession : public z::test::CaptureEndToEnd, public testing::WithPara
     ASSERT_TRUE(Screen().WaitUntilGone(box, 10s));
   }
 
+  // A folder with an xdg-open that adds a line for every call.
+  static std::string CountingXdgOpen() {
+    const std::string bin = z::test::MakeTempDir("xdg");
+    std::ofstream(bin + "/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> " << bin << "/opened\n";
+    fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
+    return bin;
+  }
+  // The lines written so far, once at least one is there (or the time is up)
+  // and a second has passed without a new one.
+  static std::vector<std::string> OpenedLines(const std::string& bin) {
+    std::vector<std::string> lines;
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    auto quiet_since = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < end) {
+      std::vector<std::string> now;
+      std::ifstream opened(bin + "/opened");
+      for (std::string line; std::getline(opened, line);) now.push_back(line);
+      if (now.size() != lines.size()) quiet_since = std::chrono::steady_clock::now();
+      lines = now;
+      if (!lines.empty() && std::chrono::steady_clock::now() - quiet_since > 1s) break;
+      std::this_thread::sleep_for(50ms);
+    }
+    return lines;
+  }
+
   std::string DevicePathOf(const std::string& host) { return z::Utf8FromWide(z::DevicePath(host)); }
 };
 
@@ -117,6 +142,39 @@ TEST_P(DesktopSession, AFailedAutomaticSaveIsFollowedBySavePictureAsAndCancelDro
     EXPECT_EQ(tool.Wait(10s), 0);
   }
   EXPECT_EQ(Captures(), std::vector<std::string>{"auto.bmp"});
+}
+
+TEST_P(DesktopSession, OneF1PressOpensTheHelpOnceEvenWhenHeld) {
+  const std::string bin = CountingXdgOpen();
+  Tool tool;
+  const std::string dialog = StartTool(tool, {}, bin);
+  ASSERT_FALSE(dialog.empty());
+  z::test::RunCommand({"xdotool", "windowfocus", "--sync", dialog});
+  // Held for a second, the key repeats.
+  z::test::RunCommand({"xdotool", "keydown", "F1"});
+  std::this_thread::sleep_for(1s);
+  z::test::RunCommand({"xdotool", "keyup", "F1"});
+  const std::vector<std::string> opened = OpenedLines(bin);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_NE(opened[0].find("ZLumorax.htm#CaptureScreen"), std::string::npos) << opened[0];
+  Screen().Key(dialog, "Escape");
+  EXPECT_EQ(tool.Wait(10s), 0);
+}
+
+TEST_P(DesktopSession, F1InSavePictureAsOpensItsSectionOfTheHelp) {
+  const std::string bin = CountingXdgOpen();
+  Tool tool;
+  const std::string dialog = StartTool(tool, {}, bin);
+  ASSERT_FALSE(dialog.empty());
+  const std::string save_as = OpenSavePictureAs(dialog);
+  ASSERT_FALSE(save_as.empty());
+  Screen().Key(save_as, "F1");
+  const std::vector<std::string> opened = OpenedLines(bin);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_NE(opened[0].find("ZLumorax.htm#SavePictureAs"), std::string::npos) << opened[0];
+  Screen().Key(save_as, "Escape");
+  EXPECT_EQ(tool.Wait(10s), 0);
+  EXPECT_TRUE(Captures().empty());
 }
 
 // Places in Save Picture As (161 x 116 dialog units), as fractions.
