@@ -43,6 +43,11 @@ void FillLocations(HWND dialog, SaveDialogState& state) {
   }
 }
 
+// Into the name box with its text selected, so typing replaces it.
+void FocusName(HWND dialog) {
+  SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, IDC_FILE_NAME)), TRUE);
+}
+
 INT_PTR OnInit(HWND dialog, SaveDialogState* state) {
   SetWindowLongW(dialog, DWL_USER, reinterpret_cast<LONG_PTR>(state));
   const LPOPENFILENAMEW request = state->request;
@@ -52,7 +57,7 @@ INT_PTR OnInit(HWND dialog, SaveDialogState* state) {
   FillLocations(dialog, *state);
   ShowFolder(dialog, *state, request->lpstrFile[0] ? request->lpstrFile : u"\\");
   CallHook(*state, dialog, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(request));
-  SetFocus(GetDlgItem(dialog, IDC_FILE_NAME));
+  FocusName(dialog);
   return FALSE;
 }
 
@@ -85,11 +90,6 @@ bool HasRefusedCharacter(const std::u16string& name) {
     if (c < 0x20 || std::u16string_view(kRefusedCharacters).find(c) != std::u16string_view::npos) return true;
   }
   return false;
-}
-
-// Back to the name box with its text selected, so typing replaces it.
-void FocusName(HWND dialog) {
-  SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, IDC_FILE_NAME)), TRUE);
 }
 
 void RefuseName(HWND dialog, LPCWSTR text) {

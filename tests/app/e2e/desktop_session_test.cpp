@@ -177,6 +177,31 @@ TEST_P(DesktopSession, F1InSavePictureAsOpensItsSectionOfTheHelp) {
   EXPECT_TRUE(Captures().empty());
 }
 
+TEST_P(DesktopSession, TheNameIsSelectedWhenTheDialogOpensAndWhenTabReachesIt) {
+  const struct {
+    const char* keys;  // before typing
+    const char* name;
+  } ways[] = {{"", "opened"}, {"shift+Tab Tab", "tabbed"}};
+  std::vector<std::string> expected;
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    Tool tool;
+    const std::string dialog = StartTool(tool);
+    ASSERT_FALSE(dialog.empty());
+    const std::string save_as = OpenSavePictureAs(dialog);
+    ASSERT_FALSE(save_as.empty());
+    if (way.keys[0]) Screen().Key(save_as, way.keys);
+    Screen().Type(save_as, way.name);
+    Screen().Key(save_as, "Return");
+    ASSERT_TRUE(Screen().WaitUntilGone(save_as, 10s));
+    Answer(false);
+    EXPECT_EQ(tool.Wait(10s), 0);
+    expected.push_back(std::string(way.name) + ".png");
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Captures(), expected);
+}
+
 // Places in Save Picture As (161 x 116 dialog units), as fractions.
 constexpr double kTypeArrowX = 116.0 / 161, kTypeArrowY = 39.0 / 116;
 constexpr double kNameX = 60.0 / 161, kNameY = 24.0 / 116;
