@@ -202,6 +202,30 @@ TEST_P(DesktopSession, TheNameIsSelectedWhenTheDialogOpensAndWhenTabReachesIt) {
   EXPECT_EQ(Captures(), expected);
 }
 
+TEST_P(DesktopSession, YesAndNoAnswerToTheirKeysAndEscapeDoesNothing) {
+  const std::string bin = CountingXdgOpen();
+  SetSetting(kLastFormatValue, u"bmp");
+  SetSetting(kAutoSaveValue, DWORD{1});
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "y" : "n");
+    Tool tool;
+    const std::string dialog = StartTool(tool, {}, bin);
+    ASSERT_FALSE(dialog.empty());
+    Screen().ClickAt(dialog, z::test::kNowX, z::test::kButtonY);
+    const std::string box = Screen().WaitForWindow(z::test::kQuestionTitle, 10s);
+    ASSERT_FALSE(box.empty());
+    Screen().Key(box, "Escape");
+    EXPECT_FALSE(Screen().WaitUntilGone(box, 300ms)) << "Escape answered a Yes/No box";
+    Screen().Key(box, yes ? "y" : "n");
+    EXPECT_TRUE(Screen().WaitUntilGone(box, 5s));
+    EXPECT_EQ(tool.Wait(10s), 0);
+  }
+  // Only "y" opened the picture.
+  const std::vector<std::string> opened = OpenedLines(bin);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], captures + "/Screen002.bmp");
+}
+
 // Places in Save Picture As (161 x 116 dialog units), as fractions.
 constexpr double kTypeArrowX = 116.0 / 161, kTypeArrowY = 39.0 / 116;
 constexpr double kNameX = 60.0 / 161, kNameY = 24.0 / 116;
