@@ -226,6 +226,26 @@ TEST_P(DesktopSession, YesAndNoAnswerToTheirKeysAndEscapeDoesNothing) {
   EXPECT_EQ(opened[0], captures + "/Screen002.bmp");
 }
 
+TEST_P(DesktopSession, TheLowestJpegQualityIsOneInSliderSpinAndSettings) {
+  SetSetting(kLastFormatValue, u"jpg");
+  SetSetting(kLastQualityValue, DWORD{0});  // from an older run
+  Tool tool;
+  const std::string dialog = StartTool(tool);
+  ASSERT_FALSE(dialog.empty());
+  const std::string save_as = OpenSavePictureAs(dialog);
+  ASSERT_FALSE(save_as.empty());
+  // The slider to its start, then the spin's lower arrow (149,88 11 x 14 in the template).
+  Screen().Key(save_as, "Tab Tab Tab Tab Home");  // type, location, Cancel, slider
+  Screen().ClickAt(save_as, 154.5 / 161, 98.0 / 116);
+  Screen().Key(save_as, "Return");
+  ASSERT_TRUE(Screen().WaitUntilGone(save_as, 10s));
+  Answer(false);
+  EXPECT_EQ(tool.Wait(10s), 0);
+  DWORD quality = 0;
+  EXPECT_TRUE(GetDword(kLastQualityValue, &quality));
+  EXPECT_EQ(quality, 1u);
+}
+
 // Places in Save Picture As (161 x 116 dialog units), as fractions.
 constexpr double kTypeArrowX = 116.0 / 161, kTypeArrowY = 39.0 / 116;
 constexpr double kNameX = 60.0 / 161, kNameY = 24.0 / 116;
