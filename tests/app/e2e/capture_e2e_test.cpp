@@ -274,7 +274,7 @@ TEST_F(CaptureEndToEnd, JpegQualityReachesTheFile) {
     const std::string save_as = OpenSavePictureAs(dialog);
     ASSERT_FALSE(save_as.empty());
     NameAndType(save_as, "q" + std::to_string(run), "Up Up Up");  // JPEG
-    Screen().Key(save_as, "Tab Tab Tab");  // location, Cancel, the slider
+    Screen().Key(save_as, "Tab Tab Tab Tab");  // folder bar, location, Cancel, the slider
     Screen().Key(save_as, slider_keys[run]);
     Screen().Key(save_as, "Return");
     Answer(false);

@@ -235,7 +235,7 @@ TEST_P(DesktopSession, TheLowestJpegQualityIsOneInSliderSpinAndSettings) {
   const std::string save_as = OpenSavePictureAs(dialog);
   ASSERT_FALSE(save_as.empty());
   // The slider to its start, then the spin's lower arrow (149,88 11 x 14 in the template).
-  Screen().Key(save_as, "Tab Tab Tab Tab Home");  // type, location, Cancel, slider
+  Screen().Key(save_as, "Tab Tab Tab Tab Tab Home");  // type, folder bar, location, Cancel, slider
   Screen().ClickAt(save_as, 154.5 / 161, 98.0 / 116);
   Screen().Key(save_as, "Return");
   ASSERT_TRUE(Screen().WaitUntilGone(save_as, 10s));
@@ -291,6 +291,34 @@ TEST_P(DesktopSession, TheTypeListIsAPopupThatEscapeClosesWithTheFocusLeftInTheD
   Answer(false);
   EXPECT_EQ(tool.Wait(10s), 0);
   EXPECT_EQ(Captures(), std::vector<std::string>{"typed.png"});
+}
+
+// Places in Choose Folder (150 x 130 dialog units): the first entry, Here.
+constexpr double kFirstEntryX = 40.0 / 150, kFirstEntryY = 19.0 / 130;
+constexpr double kHereX = 28.0 / 150, kHereY = 118.0 / 130;
+
+TEST_P(DesktopSession, TabReachesTheFolderBarAndDoubleClickingDotDotGoesUp) {
+  Tool tool;
+  const std::string dialog = StartTool(tool);
+  ASSERT_FALSE(dialog.empty());
+  const std::string save_as = OpenSavePictureAs(dialog);
+  ASSERT_FALSE(save_as.empty());
+  Screen().Key(save_as, "Tab Tab space");  // the type list, the folder bar
+  const std::string chooser = Screen().WaitForWindow("Choose Folder", 10s);
+  ASSERT_FALSE(chooser.empty()) << "Tab did not reach the folder bar";
+  const z::test::Geometry g = Screen().GeometryOf(chooser);
+  z::test::RunCommand({"xdotool", "mousemove", std::to_string(g.x + static_cast<int>(g.width * kFirstEntryX)),
+                       std::to_string(g.y + static_cast<int>(g.height * kFirstEntryY))});
+  z::test::RunCommand({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"});
+  EXPECT_FALSE(Screen().WaitUntilGone(chooser, 500ms)) << "a double click on \"..\" closed the chooser";
+  Screen().ClickAt(chooser, kHereX, kHereY);  // the folder shown: Documents
+  ASSERT_TRUE(Screen().WaitUntilGone(chooser, 5s));
+  Screen().Key(save_as, "Return");
+  ASSERT_TRUE(Screen().WaitUntilGone(save_as, 10s));
+  Answer(false);
+  EXPECT_EQ(tool.Wait(10s), 0);
+  EXPECT_TRUE(fs::exists(home + "/Documents/Screen001.png"));
+  EXPECT_TRUE(Captures().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(, DesktopSession, testing::Bool(), WindowManagerName);
