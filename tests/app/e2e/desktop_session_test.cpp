@@ -321,6 +321,66 @@ TEST_P(DesktopSession, TabReachesTheFolderBarAndDoubleClickingDotDotGoesUp) {
   EXPECT_TRUE(Captures().empty());
 }
 
+// Pictures of every dialog as a user sees it, frames of the window manager
+// included, for a look by eye: build/screenshots/<openbox|no-wm>-<dialog>.png.
+TEST_P(DesktopSession, ScreenshotsOfEachDialog) {
+  const std::string shots = std::string(ZERKO_BINARY_DIR) + "/screenshots";
+  fs::create_directories(shots);
+  const std::string prefix = shots + "/" + (GetParam() ? "openbox-" : "no-wm-");
+  auto shoot = [&](const std::string& name) {
+    std::this_thread::sleep_for(300ms);  // the last paint on the screen
+    EXPECT_EQ(z::test::RunCommand({"import", "-window", "root", prefix + name + ".png"}), 0);
+  };
+  Tool tool;
+  const std::string dialog = StartTool(tool);
+  ASSERT_FALSE(dialog.empty());
+  shoot("capture-dialog");
+  const std::string save_as = OpenSavePictureAs(dialog);
+  ASSERT_FALSE(save_as.empty());
+  shoot("save-picture-as");
+  Screen().ClickAt(save_as, kTypeArrowX, kTypeArrowY);
+  const std::string list = Screen().WaitForWindowOf(tool.Pid(), 5s, save_as);
+  ASSERT_FALSE(list.empty());
+  shoot("type-list-open");
+  Screen().Key(save_as, "Escape");
+  ASSERT_TRUE(Screen().WaitUntilGone(list, 5s));
+  Screen().Key(save_as, "Tab space");  // from the type list to the folder bar
+  const std::string chooser = Screen().WaitForWindow("Choose Folder", 10s);
+  ASSERT_FALSE(chooser.empty());
+  shoot("choose-folder");
+  Screen().Key(chooser, "Escape");
+  ASSERT_TRUE(Screen().WaitUntilGone(chooser, 5s));
+  Screen().ClickAt(save_as, kNameX, kNameY);
+  EraseName(save_as);
+  Screen().Type(save_as, "red/blue");
+  Screen().Key(save_as, "Return");
+  const std::string refused = Screen().WaitForOtherWindow(z::test::kQuestionTitle, save_as, 10s);
+  ASSERT_FALSE(refused.empty());
+  shoot("name-refused");
+  Screen().Key(refused, "Return");
+  ASSERT_TRUE(Screen().WaitUntilGone(refused, 5s));
+  EraseName(save_as);
+  Screen().Type(save_as, "missing\\shot");
+  Screen().Key(save_as, "Return");
+  ASSERT_TRUE(Screen().WaitUntilGone(save_as, 10s));
+  const std::string error = Screen().WaitForWindowOf(tool.Pid(), 10s);
+  ASSERT_FALSE(error.empty());
+  shoot("save-error");
+  Screen().Key(error, "Return");
+  ASSERT_TRUE(Screen().WaitUntilGone(error, 5s));
+  const std::string again = Screen().WaitForWindow(z::test::kQuestionTitle, 10s);
+  ASSERT_FALSE(again.empty());
+  EraseName(again);
+  Screen().Type(again, DevicePathOf(captures) + "\\shot");  // away from the missing folder
+  Screen().Key(again, "Return");
+  ASSERT_TRUE(Screen().WaitUntilGone(again, 10s));
+  const std::string question = Screen().WaitForWindow(z::test::kQuestionTitle, 10s);
+  ASSERT_FALSE(question.empty());
+  shoot("saved-question");
+  Screen().Key(question, "n");
+  EXPECT_EQ(tool.Wait(10s), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(, DesktopSession, testing::Bool(), WindowManagerName);
 
 }  // namespace
