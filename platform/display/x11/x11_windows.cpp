@@ -109,6 +109,16 @@ void SetSizeHints(Window w, const NativeWindowDesc& desc) {
   XFree(hints);
 }
 
+// A window of fixed size also says so in the Motif hints, which window
+// managers read to leave out the maximise button and the resize handles.
+void SetFixedFunctions(Window w, const NativeWindowDesc& desc) {
+  if (!desc.dialog && !desc.toolWindow) return;
+  constexpr long kFunctionsFlag = 1, kMove = 4, kMinimize = 8, kClose = 32;
+  const long hints[5] = {kFunctionsFlag, kMove | kMinimize | kClose, 0, 0, 0};
+  XChangeProperty(Connection(), w, GetAtoms().motifWmHints, GetAtoms().motifWmHints, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(hints), 5);
+}
+
 void SetOwner(Window w, NativeWindow owner) {
   if (owner) {
     XSetTransientForHint(Connection(), w, static_cast<Window>(owner));
@@ -161,6 +171,7 @@ NativeWindow CreateNativeWindow(const NativeWindowDesc& desc) {
   SetIdentity(w);
   SetType(w, desc);
   SetSizeHints(w, desc);
+  SetFixedFunctions(w, desc);
   SetOwner(w, desc.owner);
   SetTopmost(w, desc.topmost, false);
   {

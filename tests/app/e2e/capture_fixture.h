@@ -47,7 +47,12 @@ class CaptureEndToEnd : public AppTest {
   // Starts the tool and waits for its dialog.
   std::string StartTool(Tool& tool, const std::vector<std::string>& args = {}, const std::string& path = "") {
     EXPECT_TRUE(tool.Start(args, path));
-    return Screen().WaitForWindow(kCaptureTitle, 10s);
+    const std::string found = Screen().WaitForWindow(kCaptureTitle, 10s);
+    if (found.empty()) {
+      ADD_FAILURE() << CaptureCommand({"sh", "-c", "for w in $(xdotool search --pid " + std::to_string(tool.Pid()) +
+                                                       "); do xwininfo -id $w | grep -E 'Map State|xwininfo'; xprop -id $w WM_NAME WM_STATE _NET_WM_STATE; done; xwininfo -root -children | head"});
+    }
+    return found;
   }
 
   // Checks "Save automatically" and presses "Now".

@@ -8,6 +8,7 @@
 
 namespace {
 using namespace std::chrono_literals;
+using z::test::Geometry;
 using z::test::Tool;
 namespace fs = std::filesystem;
 
@@ -319,6 +320,26 @@ TEST_P(DesktopSession, TabReachesTheFolderBarAndDoubleClickingDotDotGoesUp) {
   EXPECT_EQ(tool.Wait(10s), 0);
   EXPECT_TRUE(fs::exists(home + "/Documents/Screen001.png"));
   EXPECT_TRUE(Captures().empty());
+}
+
+TEST_P(DesktopSession, DialogsOfFixedSizeSaySoAndCarryTheProcessId) {
+  Tool tool;
+  const std::string dialog = StartTool(tool);
+  ASSERT_FALSE(dialog.empty());
+  const std::string save_as = OpenSavePictureAs(dialog);
+  ASSERT_FALSE(save_as.empty());
+  const std::string hints = z::test::CaptureCommand({"xprop", "-id", save_as, "WM_NORMAL_HINTS"});
+  const Geometry g = Screen().GeometryOf(save_as);
+  const std::string size = std::to_string(g.width) + " by " + std::to_string(g.height);
+  EXPECT_NE(hints.find("minimum size: " + size), std::string::npos) << hints;
+  EXPECT_NE(hints.find("maximum size: " + size), std::string::npos) << hints;
+  // Move, minimise and close only: no maximise, no resize.
+  const std::string motif = z::test::CaptureCommand({"xprop", "-id", save_as, "_MOTIF_WM_HINTS"});
+  EXPECT_NE(motif.find("= 0x1, 0x2c, 0x0, 0x0, 0x0"), std::string::npos) << motif;
+  const std::string pid = z::test::CaptureCommand({"xprop", "-id", save_as, "_NET_WM_PID"});
+  EXPECT_NE(pid.find("= " + std::to_string(tool.Pid())), std::string::npos) << pid;
+  Screen().Key(save_as, "Escape");
+  EXPECT_EQ(tool.Wait(10s), 0);
 }
 
 // Pictures of every dialog as a user sees it, frames of the window manager
