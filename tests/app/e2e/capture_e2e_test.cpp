@@ -247,9 +247,7 @@ TEST_F(CaptureEndToEnd, ScreenshotsOfBothDialogs) {
 
 TEST_F(CaptureEndToEnd, SavePictureAsWritesTheTypedNameAsBmp) {
   Tool tool;
-  const std::string dialog = StartTool(tool);
-  ASSERT_FALSE(dialog.empty());
-  const std::string save_as = OpenSavePictureAs(dialog);
+  const std::string save_as = StartToSavePictureAs(tool);
   ASSERT_FALSE(save_as.empty());
   NameAndType(save_as, "shot", "Up Up Up Down");  // JPEG, then BMP
   Screen().Key(save_as, "Return");

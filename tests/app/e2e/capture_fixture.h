@@ -75,6 +75,13 @@ class CaptureEndToEnd : public AppTest {
     return Screen().WaitForWindow(kQuestionTitle, 10s);
   }
 
+  // Starts the tool and presses "Now" in its dialog: Save Picture As, or ""
+  // when a step failed.
+  std::string StartToSavePictureAs(Tool& tool) {
+    const std::string dialog = StartTool(tool);
+    return dialog.empty() ? "" : OpenSavePictureAs(dialog);
+  }
+
   // Replaces the proposed name (the name box has the focus) and picks a type
   // with keys in the type list.
   void NameAndType(const std::string& save_as, const std::string& name, const std::string& type_keys) {

@@ -70,9 +70,7 @@ std::string WindowManagerName(const testing::TestParamInfo<bool>& info) {
 
 TEST_P(DesktopSession, ASlashInTheNameIsRefusedAndTheDialogStays) {
   Tool tool;
-  const std::string dialog = StartTool(tool);
-  ASSERT_FALSE(dialog.empty());
-  const std::string save_as = OpenSavePictureAs(dialog);
+  const std::string save_as = StartToSavePictureAs(tool);
   ASSERT_FALSE(save_as.empty());
   EraseName(save_as);
   Screen().Type(save_as, "red/blue");
@@ -89,9 +87,7 @@ TEST_P(DesktopSession, ASlashInTheNameIsRefusedAndTheDialogStays) {
 
 TEST_P(DesktopSession, AFailedSaveOpensSavePictureAsAgainOnTheSamePicture) {
   Tool tool;
-  const std::string dialog = StartTool(tool);
-  ASSERT_FALSE(dialog.empty());
-  const std::string save_as = OpenSavePictureAs(dialog);
+  const std::string save_as = StartToSavePictureAs(tool);
   ASSERT_FALSE(save_as.empty());
   EraseName(save_as);
   Screen().Type(save_as, "missing\\shot");  // a folder that does not exist
@@ -231,9 +227,7 @@ TEST_P(DesktopSession, TheLowestJpegQualityIsOneInSliderSpinAndSettings) {
   SetSetting(kLastFormatValue, u"jpg");
   SetSetting(kLastQualityValue, DWORD{0});  // from an older run
   Tool tool;
-  const std::string dialog = StartTool(tool);
-  ASSERT_FALSE(dialog.empty());
-  const std::string save_as = OpenSavePictureAs(dialog);
+  const std::string save_as = StartToSavePictureAs(tool);
   ASSERT_FALSE(save_as.empty());
   // The slider to its start, then the spin's lower arrow (149,88 11 x 14 in the template).
   Screen().Key(save_as, "Tab Tab Tab Tab Tab Home");  // type, folder bar, location, Cancel, slider
@@ -253,9 +247,7 @@ constexpr double kNameX = 60.0 / 161, kNameY = 24.0 / 116;
 
 TEST_P(DesktopSession, TheTypeListIsAPopupThatEscapeClosesWithTheFocusLeftInTheDialog) {
   Tool tool;
-  const std::string dialog = StartTool(tool);
-  ASSERT_FALSE(dialog.empty());
-  const std::string save_as = OpenSavePictureAs(dialog);
+  const std::string save_as = StartToSavePictureAs(tool);
   ASSERT_FALSE(save_as.empty());
   // Every click on the arrow opens the list, however soon after the dialog
   // appeared (a managed list took the focus and was closed by the dialog's
@@ -300,9 +292,7 @@ constexpr double kHereX = 28.0 / 150, kHereY = 118.0 / 130;
 
 TEST_P(DesktopSession, TabReachesTheFolderBarAndDoubleClickingDotDotGoesUp) {
   Tool tool;
-  const std::string dialog = StartTool(tool);
-  ASSERT_FALSE(dialog.empty());
-  const std::string save_as = OpenSavePictureAs(dialog);
+  const std::string save_as = StartToSavePictureAs(tool);
   ASSERT_FALSE(save_as.empty());
   Screen().Key(save_as, "Tab Tab space");  // the type list, the folder bar
   const std::string chooser = Screen().WaitForWindow("Choose Folder", 10s);
@@ -324,9 +314,7 @@ TEST_P(DesktopSession, TabReachesTheFolderBarAndDoubleClickingDotDotGoesUp) {
 
 TEST_P(DesktopSession, DialogsOfFixedSizeSaySoAndCarryTheProcessId) {
   Tool tool;
-  const std::string dialog = StartTool(tool);
-  ASSERT_FALSE(dialog.empty());
-  const std::string save_as = OpenSavePictureAs(dialog);
+  const std::string save_as = StartToSavePictureAs(tool);
   ASSERT_FALSE(save_as.empty());
   const std::string hints = z::test::CaptureCommand({"xprop", "-id", save_as, "WM_NORMAL_HINTS"});
   const Geometry g = Screen().GeometryOf(save_as);
