@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <X11/Xlib.h>
 
 #include <chrono>
 #include <string>
@@ -36,6 +37,35 @@ std::string WindowProperty(const std::vector<std::string>& where) {
   if (status != 0 || hash == std::string::npos) return "";
   return out.substr(hash + 2, out.find_first_of(" \n,", hash + 2) - hash - 2);
 }
+// Maps a small window until openbox has taken it in (WM_STATE set). Openbox
+// announces itself before it handles map requests, and a window mapped in
+// between stays unmapped, so tests start only once this worked.
+bool ManagesAProbeWindow() {
+  Display* x = XOpenDisplay(nullptr);
+  if (!x) return false;
+  const Window probe = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 10, 10, 0, 0, 0);
+  const Atom wm_state = XInternAtom(x, "WM_STATE", False);
+  bool managed = false;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (int round = 0; !managed && std::chrono::steady_clock::now() < end; ++round) {
+    if (round % 25 == 0) {  // ask again now and then: a request may have been missed
+      XUnmapWindow(x, probe);
+      XMapWindow(x, probe);
+      XSync(x, False);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(x, probe, wm_state, 0, 2, False, AnyPropertyType, &type, &format, &count, &after, &data);
+    if (data) XFree(data);
+    managed = type != None;
+  }
+  XDestroyWindow(x, probe);
+  XCloseDisplay(x);
+  return managed;
+}
 }  // namespace
 
 bool WindowManagerManages() {
@@ -53,7 +83,7 @@ bool StartOpenbox() {
   std::atexit(StopOpenbox);
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
   while (std::chrono::steady_clock::now() < end) {
-    if (WindowManagerManages()) return true;
+    if (WindowManagerManages()) return ManagesAProbeWindow();
     if (waitpid(pid, nullptr, WNOHANG) == pid) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }

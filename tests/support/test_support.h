@@ -19,8 +19,9 @@ std::string StartXvfb(int width = 1280, int height = 1024, int depth = 24);
 
 // Starts openbox on that display (starting Xvfb first when needed, once per
 // process) and waits until it manages windows: the root's
-// _NET_SUPPORTING_WM_CHECK names a window that names itself. False when it
-// cannot run. It is stopped when the process ends.
+// _NET_SUPPORTING_WM_CHECK names a window that names itself, and a probe
+// window it maps gets framed. False when it cannot run. It is stopped when
+// the process ends.
 bool StartOpenbox();
 // True while a window manager announces itself on the display.
 bool WindowManagerManages();
