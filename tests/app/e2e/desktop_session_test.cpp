@@ -324,6 +324,12 @@ TEST_P(DesktopSession, DialogsOfFixedSizeSaySoAndCarryTheProcessId) {
   // Move, minimise and close only: no maximise, no resize.
   const std::string motif = z::test::CaptureCommand({"xprop", "-id", save_as, "_MOTIF_WM_HINTS"});
   EXPECT_NE(motif.find("= 0x1, 0x2c, 0x0, 0x0, 0x0"), std::string::npos) << motif;
+  if (GetParam()) {  // and openbox offers neither
+    const std::string actions = z::test::CaptureCommand({"xprop", "-id", save_as, "_NET_WM_ALLOWED_ACTIONS"});
+    EXPECT_NE(actions.find("_NET_WM_ACTION_CLOSE"), std::string::npos) << actions;
+    EXPECT_EQ(actions.find("_NET_WM_ACTION_MAXIMIZE"), std::string::npos) << actions;
+    EXPECT_EQ(actions.find("_NET_WM_ACTION_RESIZE"), std::string::npos) << actions;
+  }
   const std::string pid = z::test::CaptureCommand({"xprop", "-id", save_as, "_NET_WM_PID"});
   EXPECT_NE(pid.find("= " + std::to_string(tool.Pid())), std::string::npos) << pid;
   Screen().Key(save_as, "Escape");
