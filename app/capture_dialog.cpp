@@ -43,11 +43,6 @@ int CaptureDialog::RunModeless() {
   if (!Create()) return 0;
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    // F1 asks for help wherever the focus is in the dialog.
-    if (message.message == WM_KEYDOWN && message.wParam == VK_F1 && IsWindow(window_)) {
-      SendMessageW(window_, WM_HELP, 0, 0);
-      continue;
-    }
     if (window_ && IsDialogMessageW(window_, &message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);

@@ -7,7 +7,8 @@
 constexpr UINT IDS_APP_TITLE = 101;
 constexpr UINT IDS_SAVED_VIEW_QUESTION = 21301;
 constexpr UINT IDS_CAPTURE_FAILED = 21304;
-// The error caption; the program has no such string, so the caption is empty.
+// The caption ShowMessage falls back to; the program has no such string.
+// Boxes of failed saves carry the program's title instead.
 constexpr UINT IDS_ERROR_CAPTION = 778;
 
 // Loads string id (at most capacity - 1 characters; "" when missing) from the

@@ -1,15 +1,18 @@
 #include "app/save_as_dialog.h"
 
+#include "app/capture_dialog.h"
 #include "app/message_texts.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
+#include "ui/help.h"
 
 namespace {
 SaveAsDialog* current_dialog = nullptr;
 
-constexpr int kMinQuality = 0;
+// Slider, box and spin buttons share one range: the JPEG encoder's lowest
+// quality is 1, so a 0 would be shown, and stored, but saved as 1.
+constexpr int kMinQuality = 1;
 constexpr int kMaxQuality = 100;
-constexpr int kMinSliderQuality = 1;
 constexpr int kTickFrequency = 10;
 constexpr int kJpegEntry = 0;
 constexpr int kQualityItems[] = {IDC_QUALITY_LABEL, IDC_QUALITY_SLIDER, IDC_SMALLEST_FILE,
@@ -29,9 +32,10 @@ SaveAsDialog* SaveAsDialog::Current() { return current_dialog; }
 
 BOOL SaveAsDialog::OnInitDialog() {
   SetBoldFont(IDC_QUALITY_LABEL);
+  SetQuality(static_cast<int>(quality_));
   SetUpDown(IDC_QUALITY_SPIN, kMinQuality, kMaxQuality, static_cast<int>(quality_));
   slider_ = Item(IDC_QUALITY_SLIDER);
-  SendMessageW(slider_, TBM_SETRANGEMIN, TRUE, kMinSliderQuality);
+  SendMessageW(slider_, TBM_SETRANGEMIN, TRUE, kMinQuality);
   SendMessageW(slider_, TBM_SETRANGEMAX, TRUE, kMaxQuality);
   SendMessageW(slider_, TBM_SETTICFREQ, kTickFrequency, 0);
   SendMessageW(slider_, TBM_SETPOS, TRUE, static_cast<LPARAM>(quality_));
@@ -41,12 +45,16 @@ BOOL SaveAsDialog::OnInitDialog() {
 }
 
 BOOL SaveAsDialog::OnCommand(WPARAM wparam, LPARAM) {
+  if (LOWORD(wparam) == ZSHELL_HELP_COMMAND) {
+    LaunchHelp(window_, kHelpFile, kSaveAsHelpTopic);
+    return 1;
+  }
   if (LOWORD(wparam) != IDC_FILE_TYPE || HIWORD(wparam) != CBN_SELCHANGE) return 0;
   ShowQualityControls();
   return 1;
 }
 
-// A spin step beyond the ends would take the quality outside 0..100.
+// A spin step, or a stored value, beyond the ends stays inside the range.
 void SaveAsDialog::SetQuality(int quality) {
   if (quality < kMinQuality) quality = kMinQuality;
   if (quality > kMaxQuality) quality = kMaxQuality;

@@ -13,6 +13,8 @@ constexpr int IDC_QUALITY_VALUE = 21366;
 constexpr int IDC_QUALITY_SPIN = 21367;
 constexpr int IDC_SMALLEST_FILE = 21368;
 constexpr int IDC_BEST_QUALITY = 21369;
+// The help file's section on this dialog, opened by F1 in it.
+inline constexpr WCHAR kSaveAsHelpTopic[] = u"SavePictureAs";
 
 // Keeps slider, number box and spin buttons in step and shows them only
 // while JPEG is the chosen type. The dialog's window belongs to the library.

@@ -1,5 +1,7 @@
 #include "app/save_capture.h"
 
+#include <string>
+
 #include "app/capture_dialog.h"
 #include "app/capture_settings.h"
 #include "app/file_shell.h"
@@ -40,15 +42,30 @@ void StoreCaptureSettings(LPCWSTR path, DWORD quality) {
   if (lstrcmpiW(dot + 1, u"jpg") == 0) settings.SetDword(kLastQualityValue, quality);
 }
 
-BOOL SaveCapture(LPWSTR path, Image* image, HWND parent, HINSTANCE instance, DWORD quality) {
-  if (AutoSaveFlag == 0 && !AskSaveFileName(path, &quality, parent, instance)) return 0;
-  StoreCaptureSettings(path, quality);
+namespace {
+void ReportSaveError(ImgError code, LPCWSTR path, HINSTANCE instance) {
+  const std::u16string text = SaveErrorText(code, path);
   PumpMessages();
-  const ImgError code = WriteImageFile(path, image, quality);
-  if (code == IMGERR_OK) return 1;
+  MessageBoxW(ForegroundWindow(), text.c_str(), LoadResString(IDS_APP_TITLE, instance), MB_ICONERROR);
+}
+}  // namespace
+
+std::u16string SaveErrorText(ImgError code, LPCWSTR path) {
   WCHAR text[kErrorChars];
   GetErrorText(code, text, kErrorChars);
-  PumpMessages();
-  MessageBoxW(ForegroundWindow(), text, LoadResString(IDS_ERROR_CAPTION, instance), MB_ICONERROR);
-  return 0;
+  return std::u16string(text) + u"\n" + z::ShownPath(path);
+}
+
+// A failed save never discards the capture: after the error Save Picture As
+// opens on the same name and folder (also after an automatic save), and
+// only Cancel there drops the picture.
+BOOL SaveCapture(LPWSTR path, Image* image, HWND parent, HINSTANCE instance, DWORD quality) {
+  for (bool ask = AutoSaveFlag == 0;; ask = true) {
+    if (ask && !AskSaveFileName(path, &quality, parent, instance)) return 0;
+    StoreCaptureSettings(path, quality);
+    PumpMessages();
+    const ImgError code = WriteImageFile(path, image, quality);
+    if (code == IMGERR_OK) return 1;
+    ReportSaveError(code, path, instance);
+  }
 }

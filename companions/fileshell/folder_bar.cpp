@@ -5,6 +5,7 @@
 #include "companions/fileshell/api/file_shell_api.h"
 #include "companions/fileshell/folder_chooser.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -64,8 +65,14 @@ void Paint(HWND bar) {
   RECT text = client;
   text.left += h + h / 3;
   text.right -= 2;
-  const std::u16string shown = FittedFolder(dc, folder, text.right - text.left);
+  // The bar keeps the device path; a person reads the host's, with "/".
+  const std::u16string shown = FittedFolder(dc, z::ShownPath(folder), text.right - text.left);
   DrawTextW(dc, shown.c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  if (GetFocus() == bar) {
+    RECT focus = client;
+    InflateRect(&focus, -2, -2);
+    DrawFocusRect(dc, &focus);
+  }
   if (old_font) SelectObject(dc, old_font);
   EndPaint(bar, &paint);
 }
@@ -97,6 +104,10 @@ LRESULT FolderBarProc(HWND bar, UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_GETFONT:
       return GetWindowLongW(bar, kFontSlot);
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      InvalidateRect(bar, nullptr, TRUE);
+      return 0;
     case WM_LBUTTONUP:
       ChooseAndTell(bar);
       return 0;

@@ -9,6 +9,7 @@
 
 namespace {
 struct ChooserState {
+  std::u16string folder;
   std::vector<FolderChoice> choices;
   std::u16string* chosen;
 };
@@ -37,34 +38,56 @@ std::vector<std::u16string> SubFolders(const std::u16string& folder) {
   return names;
 }
 
+void ShowChoices(HWND dialog, ChooserState* state, const std::u16string& folder) {
+  state->folder = folder;
+  state->choices = FolderChoices(folder);
+  SetDlgItemTextW(dialog, IDC_FOLDER_SHOWN, z::ShownPath(folder).c_str());
+  HWND list = GetDlgItem(dialog, IDC_FOLDER_LIST);
+  SendMessageW(list, LB_RESETCONTENT, 0, 0);
+  for (const FolderChoice& c : state->choices) {
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(c.label.c_str()));
+  }
+  SendMessageW(list, LB_SETCURSEL, 0, 0);
+}
+
+void Choose(HWND dialog, ChooserState* state, const std::u16string& folder) {
+  *state->chosen = folder;
+  EndDialog(dialog, IDOK);
+}
+
+// ".." goes up and stays in the chooser; any other entry is the choice.
+void TakeSelected(HWND dialog, ChooserState* state) {
+  const LRESULT at = SendDlgItemMessageW(dialog, IDC_FOLDER_LIST, LB_GETCURSEL, 0, 0);
+  if (at < 0 || static_cast<size_t>(at) >= state->choices.size()) return;
+  const FolderChoice choice = state->choices[static_cast<size_t>(at)];
+  if (choice.label == u"..") {
+    ShowChoices(dialog, state, choice.path);
+  } else {
+    Choose(dialog, state, choice.path);
+  }
+}
+
 INT_PTR ChooserProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_INITDIALOG) {
     SetWindowLongW(dialog, DWL_USER, lparam);
     auto* state = reinterpret_cast<ChooserState*>(lparam);
-    HWND list = GetDlgItem(dialog, IDC_FOLDER_LIST);
-    for (const FolderChoice& c : state->choices) {
-      SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(c.label.c_str()));
-    }
-    SendMessageW(list, LB_SETCURSEL, 0, 0);
-    SetFocus(list);
+    ShowChoices(dialog, state, state->folder);
+    SetFocus(GetDlgItem(dialog, IDC_FOLDER_LIST));
     return FALSE;
   }
   auto* state = reinterpret_cast<ChooserState*>(GetWindowLongW(dialog, DWL_USER));
   if (!state || message != WM_COMMAND) return FALSE;
   const int id = LOWORD(wparam);
-  const bool picked = id == IDOK || (id == IDC_FOLDER_LIST && HIWORD(wparam) == LBN_DBLCLK);
-  if (picked) {
-    const LRESULT at = SendDlgItemMessageW(dialog, IDC_FOLDER_LIST, LB_GETCURSEL, 0, 0);
-    if (at < 0 || static_cast<size_t>(at) >= state->choices.size()) return TRUE;
-    *state->chosen = state->choices[static_cast<size_t>(at)].path;
-    EndDialog(dialog, IDOK);
-    return TRUE;
-  }
-  if (id == IDCANCEL) {
+  if (id == IDOK || (id == IDC_FOLDER_LIST && HIWORD(wparam) == LBN_DBLCLK)) {
+    TakeSelected(dialog, state);
+  } else if (id == IDC_FOLDER_HERE) {
+    Choose(dialog, state, state->folder);
+  } else if (id == IDCANCEL) {
     EndDialog(dialog, IDCANCEL);
-    return TRUE;
+  } else {
+    return FALSE;
   }
-  return FALSE;
+  return TRUE;
 }
 }  // namespace
 
@@ -80,7 +103,7 @@ std::vector<FolderChoice> FolderChoices(const std::u16string& folder) {
 }
 
 bool ChooseFolder(HWND owner, const std::u16string& folder, std::u16string* chosen) {
-  ChooserState state{FolderChoices(folder), chosen};
+  ChooserState state{folder, {}, chosen};
   HINSTANCE module = z::ModuleFromAddress(reinterpret_cast<const void*>(&ChooseFolder));
   return DialogBoxParamW(module, MAKEINTRESOURCEW(IDD_CHOOSE_FOLDER), GetParent(owner), &ChooserProc,
                          reinterpret_cast<LPARAM>(&state)) == IDOK;

@@ -1,5 +1,6 @@
-// The folder chooser the folder bar opens: ".." to go up, the sub-folders of
-// the current folder and the storage locations.
+// The folder chooser the folder bar opens: it shows the folder it is in and
+// lists ".." (which goes up), the sub-folders and the storage locations;
+// Open or a double click chooses an entry, Here the folder shown.
 #pragma once
 
 #include <string>
@@ -10,6 +11,8 @@
 // Dialog and items of the library's own resources.
 constexpr UINT IDD_CHOOSE_FOLDER = 100;
 constexpr int IDC_FOLDER_LIST = 101;
+constexpr int IDC_FOLDER_SHOWN = 102;
+constexpr int IDC_FOLDER_HERE = 103;
 
 struct FolderChoice {
   std::u16string label;

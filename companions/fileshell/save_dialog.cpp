@@ -1,5 +1,7 @@
 #include "companions/fileshell/save_dialog.h"
 
+#include <string_view>
+
 #include "companions/fileshell/folder_bar.h"
 #include "companions/fileshell/type_list.h"
 #include "platform/kernel/kernel.h"
@@ -41,6 +43,11 @@ void FillLocations(HWND dialog, SaveDialogState& state) {
   }
 }
 
+// Into the name box with its text selected, so typing replaces it.
+void FocusName(HWND dialog) {
+  SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, IDC_FILE_NAME)), TRUE);
+}
+
 INT_PTR OnInit(HWND dialog, SaveDialogState* state) {
   SetWindowLongW(dialog, DWL_USER, reinterpret_cast<LONG_PTR>(state));
   const LPOPENFILENAMEW request = state->request;
@@ -50,7 +57,7 @@ INT_PTR OnInit(HWND dialog, SaveDialogState* state) {
   FillLocations(dialog, *state);
   ShowFolder(dialog, *state, request->lpstrFile[0] ? request->lpstrFile : u"\\");
   CallHook(*state, dialog, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(request));
-  SetFocus(GetDlgItem(dialog, IDC_FILE_NAME));
+  FocusName(dialog);
   return FALSE;
 }
 
@@ -71,6 +78,27 @@ bool IsFolder(const std::u16string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// Characters no file name may hold: "/" separates host folders (so a name
+// with one points into folders that may not exist) and the others are
+// refused by the file systems of storage cards. "\\" stays: it names a
+// folder path the user typed.
+constexpr WCHAR kRefusedCharacters[] = u"/:*?\"<>|";
+constexpr WCHAR kRefusedText[] = u"A file name cannot contain any of these characters:\n/ : * ? \" < > |";
+
+bool HasRefusedCharacter(const std::u16string& name) {
+  for (const WCHAR c : name) {
+    if (c < 0x20 || std::u16string_view(kRefusedCharacters).find(c) != std::u16string_view::npos) return true;
+  }
+  return false;
+}
+
+void RefuseName(HWND dialog, LPCWSTR text) {
+  WCHAR caption[128];
+  GetWindowTextW(dialog, caption, 128);
+  MessageBoxW(dialog, text, caption, MB_OK | MB_ICONERROR);
+  FocusName(dialog);
+}
+
 bool ConfirmReplace(HWND dialog, const std::u16string& name) {
   WCHAR caption[128];
   GetWindowTextW(dialog, caption, 128);
@@ -85,7 +113,11 @@ void OnSave(HWND dialog, SaveDialogState& state) {
   GetDlgItemTextW(dialog, IDC_FILE_NAME, typed, MAX_PATH);
   const std::u16string name = Trimmed(typed);
   if (name.empty()) {
-    SetFocus(GetDlgItem(dialog, IDC_FILE_NAME));
+    FocusName(dialog);
+    return;
+  }
+  if (HasRefusedCharacter(name)) {
+    RefuseName(dialog, kRefusedText);
     return;
   }
   const std::u16string path = Join(state.folder, name);
@@ -96,7 +128,7 @@ void OnSave(HWND dialog, SaveDialogState& state) {
   }
   const LPOPENFILENAMEW request = state.request;
   if (path.size() + 1 > request->nMaxFile) {
-    MessageBoxW(dialog, u"The name is too long.", nullptr, MB_OK | MB_ICONERROR);
+    RefuseName(dialog, u"The name is too long.");
     return;
   }
   const bool exists = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -151,6 +183,9 @@ INT_PTR SaveDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) 
       if (handled) SetWindowLongW(dialog, DWL_MSGRESULT, static_cast<LONG_PTR>(handled));
       return handled ? TRUE : FALSE;
     }
+    case WM_HELP:
+      CallHook(*state, dialog, WM_COMMAND, MAKEWPARAM(ZSHELL_HELP_COMMAND, 0), 0);
+      return TRUE;
     case WM_CLOSE:
       EndDialog(dialog, IDCANCEL);
       return TRUE;

@@ -49,8 +49,9 @@ LPCWSTR ReasonOf(ImgError code, DWORD error) {
     case ERROR_PATH_NOT_FOUND:
       return u"the folder does not exist";
     case ERROR_ACCESS_DENIED:
-    case ERROR_WRITE_PROTECT:
       return u"permission denied";
+    case ERROR_WRITE_PROTECT:
+      return u"the disk is read-only";
     case ERROR_DISK_FULL:
       return u"the disk is full";
     case ERROR_INVALID_NAME:

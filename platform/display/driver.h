@@ -49,6 +49,10 @@ struct NativeWindowDesc {
   bool topmost = false;
   bool toolWindow = false;
   bool dialog = false;
+  // A drop-down list: placed by us, never framed or focused by the host's
+  // window manager, and holding the pointer while shown so that a click
+  // anywhere else reaches us and closes it.
+  bool popup = false;
   bool raise = false;  // ConfigureNativeWindow: bring it to the top of its layer now
 };
 

@@ -79,6 +79,8 @@ std::string HostPath(LPCWSTR devicePath) {
   return devicePath ? HostPath(std::u16string_view(devicePath)) : std::string();
 }
 
+std::u16string ShownPath(std::u16string_view devicePath) { return WideFromUtf8(HostPath(devicePath)); }
+
 std::u16string DevicePath(std::string_view hostPath) {
   std::string folder = WindowsFolder();
   std::u16string prefix;

@@ -20,6 +20,8 @@ namespace z {
 // The host path for a device path (UTF-8). Null gives "".
 std::string HostPath(LPCWSTR devicePath);
 std::string HostPath(std::u16string_view devicePath);
+// A device path as a person reads it: the host path it stands for, with "/".
+std::u16string ShownPath(std::u16string_view devicePath);
 // The device path for an absolute host path.
 std::u16string DevicePath(std::string_view hostPath);
 

@@ -3,6 +3,7 @@
 // IDCANCEL; controls keep the keys their WM_GETDLGCODE asks for.
 #include <vector>
 
+#include "platform/kernel/text.h"
 #include "platform/user/button_messages.h"
 #include "platform/user/input.h"
 #include "platform/user/messages.h"
@@ -78,6 +79,38 @@ void Arrow(HWND dialog, UINT vk) {
   if (SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) SendMessageW(next, BM_CLICK, 0, 0);
 }
 
+// The character a control's text marks with "&" ("&&" is a plain "&"); 0 for none.
+WCHAR MnemonicOf(HWND control) {
+  WCHAR text[128] = {};
+  GetWindowTextW(control, text, 128);
+  for (const WCHAR* p = text; *p; ++p) {
+    if (*p != u'&') continue;
+    if (p[1] != u'&') return z::ToUpper(p[1]);
+    ++p;
+  }
+  return 0;
+}
+
+// A character the focused control does not take presses the button that
+// marks it (Y for "&Yes"), or moves to the control after a label that does.
+bool MnemonicKey(HWND dialog, const MSG* msg) {
+  const LRESULT code = SendMessageW(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
+  if (msg->message == WM_CHAR && (code & (DLGC_WANTCHARS | DLGC_WANTMESSAGE))) return false;
+  const WCHAR wanted = z::ToUpper(static_cast<WCHAR>(msg->wParam));
+  const auto controls = Controls(dialog);
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    const Control& c = controls[i];
+    if (!Usable(c) || MnemonicOf(c.hwnd) != wanted) continue;
+    if (SendMessageW(c.hwnd, WM_GETDLGCODE, 0, 0) & DLGC_BUTTON) {
+      SendMessageW(c.hwnd, BM_CLICK, 0, 0);
+    } else if (HWND next = GetNextDlgTabItem(dialog, c.hwnd, FALSE)) {
+      SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
+    }
+    return true;
+  }
+  return false;
+}
+
 // The keys the dialog manager takes; false leaves the key to the control.
 bool DialogKey(HWND dialog, MSG* msg) {
   const LRESULT code = SendMessageW(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
@@ -110,6 +143,7 @@ using namespace z::user;
 BOOL IsDialogMessageW(HWND dialog, LPMSG msg) {
   if (!msg || !dialog || (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd))) return FALSE;
   if (msg->message == WM_KEYDOWN && DialogKey(dialog, msg)) return TRUE;
+  if ((msg->message == WM_CHAR || msg->message == WM_SYSCHAR) && MnemonicKey(dialog, msg)) return TRUE;
   TranslateMessage(msg);
   DispatchMessageW(msg);
   return TRUE;

@@ -25,7 +25,9 @@ void Take(Queue& q, std::deque<QueuedMessage>::iterator it, MSG* out, bool remov
   if (!taken.fromDisplay || (message != WM_KEYDOWN && message != WM_SYSKEYDOWN)) return;
   q.translatable = taken.msg;
   q.translatableChars = taken.chars;
-  if (message == WM_KEYDOWN && taken.msg.wParam == VK_F1) {
+  // One press asks for help once: the key's auto-repeat does not.
+  const bool repeated = (taken.msg.lParam & (1 << 30)) != 0;
+  if (message == WM_KEYDOWN && taken.msg.wParam == VK_F1 && !repeated) {
     QueuedMessage f1;
     f1.msg = MSG{taken.msg.hwnd, WM_KEYF1, 0, 0, taken.msg.time, taken.msg.pt};
     q.posted.push_back(std::move(f1));

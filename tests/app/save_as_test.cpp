@@ -170,6 +170,8 @@ TEST_F(SaveAs, SliderBoxAndSpinStayInStep) {
                              expect_quality(dialog, 94);
                              SliderKey(dialog, VK_HOME);
                              expect_quality(dialog, 1);
+                             Spin(dialog, false);  // the spin buttons stop where the slider does
+                             expect_quality(dialog, 1);
                              Spin(dialog, true);
                              expect_quality(dialog, 2);
                              SliderKey(dialog, VK_END);

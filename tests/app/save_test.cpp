@@ -91,6 +91,30 @@ TEST_F(Save, UnwritableFolderGivesCreateFailedWithTheReason) {
   EXPECT_EQ(std::u16string(text), u"The image file could not be created: the folder does not exist.");
 }
 
+TEST_F(Save, AReadOnlyDiskIsToldApartFromAMissingPermission) {
+  const struct {
+    DWORD reason;
+    std::u16string text;
+  } cases[] = {
+      {ERROR_WRITE_PROTECT, u"The image file could not be created: the disk is read-only."},
+      {ERROR_ACCESS_DENIED, u"The image file could not be created: permission denied."},
+      {ERROR_DISK_FULL, u"The image file could not be created: the disk is full."},
+  };
+  for (const auto& c : cases) {
+    WCHAR text[256];
+    SetLastError(c.reason);
+    GetErrorText(IMGERR_CREATE_FAILED, text, 256);
+    EXPECT_EQ(std::u16string(text), c.text) << c.reason;
+  }
+}
+
+TEST_F(Save, TheFailureBoxNamesTheFileAsTheHostShowsIt) {
+  SetLastError(ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(SaveErrorText(IMGERR_CREATE_FAILED, Device(folder + "/missing/shot.png").c_str()),
+            u"The image file could not be created: the folder does not exist.\n" +
+                z::WideFromUtf8(folder + "/missing/shot.png"));
+}
+
 TEST_F(Save, ErrorTextsComeFromTheProgramsStringTable) {
   int count = 0;
   const ImgErrorText* texts = ImgErrorTexts(&count);

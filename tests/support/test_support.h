@@ -21,6 +21,15 @@ std::string StartXvfb(int width = 1280, int height = 1024, int depth = 24);
 // is missing the running test fails with a message naming it.
 std::string Fixture(const std::string& path);
 
+// Starts openbox on that display (starting Xvfb first when needed, once per
+// process) and waits until it manages windows: the root's
+// _NET_SUPPORTING_WM_CHECK names a window that names itself, and a probe
+// window it maps gets framed. False when it cannot run. It is stopped when
+// the process ends.
+bool StartOpenbox();
+// True while a window manager announces itself on the display.
+bool WindowManagerManages();
+
 // Runs a command given as an argument vector, waits, returns its exit status
 // (-1 when it could not be started). Output is not captured.
 int RunCommand(const std::vector<std::string>& argv);

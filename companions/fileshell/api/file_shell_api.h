@@ -57,6 +57,11 @@ constexpr int IDC_FILE_TYPE = 223;
 constexpr int IDC_LOCATION = 224;
 constexpr int IDC_LOCATION_LABEL = 225;
 
+// Help asked in the dialog (F1) reaches the hook as WM_COMMAND with this id,
+// the help command of the program's window framework, so the program opens
+// its own help file at the dialog's topic.
+constexpr WORD ZSHELL_HELP_COMMAND = 0xE146;
+
 // The folder bar tells its parent that the user picked another folder with
 // WM_COMMAND (this code, its id) after changing its own text.
 constexpr WORD FBN_FOLDERCHANGED = 1;

@@ -22,7 +22,8 @@ void Intern(Display* d) {
                          "_NET_WM_NAME", "_NET_WM_PID", "_NET_WM_STATE", "_NET_WM_STATE_ABOVE",
                          "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_DIALOG",
                          "_NET_WM_WINDOW_TYPE_UTILITY", "_NET_ACTIVE_WINDOW", "_NET_CLIENT_LIST_STACKING",
-                         "_NET_SUPPORTING_WM_CHECK", "_NET_FRAME_EXTENTS", "_ZERKO_WINDOW_CLASS"};
+                         "_NET_SUPPORTING_WM_CHECK", "_NET_FRAME_EXTENTS", "_ZERKO_WINDOW_CLASS",
+                         "_NET_WM_WINDOW_TYPE_COMBO", "_MOTIF_WM_HINTS"};
   constexpr int kCount = sizeof names / sizeof names[0];
   static_assert(kCount * sizeof(Atom) == sizeof(Atoms));
   XInternAtoms(d, const_cast<char**>(names), kCount, False, reinterpret_cast<Atom*>(&atoms));

@@ -12,7 +12,7 @@ struct Atoms {
   Atom netWmName, netWmPid, netWmState, netWmStateAbove, netWmWindowType;
   Atom netWmWindowTypeNormal, netWmWindowTypeDialog, netWmWindowTypeUtility;
   Atom netActiveWindow, netClientListStacking, netSupportingWmCheck, netFrameExtents;
-  Atom zerkoWindowClass;
+  Atom zerkoWindowClass, netWmWindowTypeCombo, motifWmHints;
 };
 
 // The atoms of the open connection.

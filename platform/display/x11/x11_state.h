@@ -16,6 +16,7 @@ struct OwnWindow {
   bool mapped = false;    // MapNotify seen
   bool focusOnMap = false;  // activation asked before the window could take the focus
   bool topmost = false;
+  bool popup = false;     // override-redirect drop-down list
 };
 
 std::mutex& StateLock();

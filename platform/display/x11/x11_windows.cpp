@@ -83,7 +83,8 @@ void SetIdentity(Window w) {
 
 void SetType(Window w, const NativeWindowDesc& desc) {
   const Atoms& a = GetAtoms();
-  const Atom type = desc.toolWindow ? a.netWmWindowTypeUtility
+  const Atom type = desc.popup        ? a.netWmWindowTypeCombo
+                    : desc.toolWindow ? a.netWmWindowTypeUtility
                     : desc.dialog   ? a.netWmWindowTypeDialog
                                     : a.netWmWindowTypeNormal;
   XChangeProperty(Connection(), w, a.netWmWindowType, XA_ATOM, 32, PropModeReplace,
@@ -106,6 +107,16 @@ void SetSizeHints(Window w, const NativeWindowDesc& desc) {
   }
   XSetWMNormalHints(Connection(), w, hints);
   XFree(hints);
+}
+
+// A window of fixed size also says so in the Motif hints, which window
+// managers read to leave out the maximise button and the resize handles.
+void SetFixedFunctions(Window w, const NativeWindowDesc& desc) {
+  if (!desc.dialog && !desc.toolWindow) return;
+  constexpr long kFunctionsFlag = 1, kMove = 4, kMinimize = 8, kClose = 32;
+  const long hints[5] = {kFunctionsFlag, kMove | kMinimize | kClose, 0, 0, 0};
+  XChangeProperty(Connection(), w, GetAtoms().motifWmHints, GetAtoms().motifWmHints, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(hints), 5);
 }
 
 void SetOwner(Window w, NativeWindow owner) {
@@ -150,15 +161,17 @@ NativeWindow CreateNativeWindow(const NativeWindowDesc& desc) {
   attributes.background_pixmap = None;  // our drawing covers the whole client area
   attributes.bit_gravity = NorthWestGravity;
   attributes.event_mask = kEventMask;
+  attributes.override_redirect = desc.popup ? True : False;
   const Window w = XCreateWindow(d, Root(), desc.bounds.left, desc.bounds.top, Width(desc.bounds),
                                  Height(desc.bounds), 0, CopyFromParent, InputOutput, CopyFromParent,
-                                 CWBackPixmap | CWBitGravity | CWEventMask, &attributes);
+                                 CWBackPixmap | CWBitGravity | CWEventMask | CWOverrideRedirect, &attributes);
   if (!w) return 0;
   SetTitle(w, desc.title ? desc.title : "");
   SetClass(w, desc.className ? desc.className : "");
   SetIdentity(w);
   SetType(w, desc);
   SetSizeHints(w, desc);
+  SetFixedFunctions(w, desc);
   SetOwner(w, desc.owner);
   SetTopmost(w, desc.topmost, false);
   {
@@ -166,6 +179,7 @@ NativeWindow CreateNativeWindow(const NativeWindowDesc& desc) {
     OwnWindow& own = OwnWindows()[w];
     own.bounds = desc.bounds;
     own.topmost = desc.topmost;
+    own.popup = desc.popup;
   }
   DefineCurrentCursor(w);
   XFlush(d);
@@ -215,17 +229,34 @@ void ConfigureNativeWindow(NativeWindow window, const NativeWindowDesc& desc) {
   XFlush(d);
 }
 
+namespace {
+bool IsPopup(Window w) {
+  std::lock_guard<std::mutex> hold(StateLock());
+  auto it = OwnWindows().find(w);
+  return it != OwnWindows().end() && it->second.popup;
+}
+}  // namespace
+
 void ShowNativeWindow(NativeWindow window, bool visible) {
   Display* d = Connection();
   if (!d || !window) return;
   const Window w = static_cast<Window>(window);
+  const bool popup = IsPopup(w);
   ErrorTrap trap;
   if (visible) {
     XMapRaised(d, w);
   } else {
+    if (popup) XUngrabPointer(d, CurrentTime);
     XWithdrawWindow(d, w, DefaultScreen(d));
   }
   trap.Errors();
+  // A shown list holds the pointer: clicks on our own windows still reach
+  // them, a click anywhere else comes to the list, which closes.
+  if (visible && popup) {
+    XGrabPointer(d, w, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync, GrabModeAsync,
+                 None, None, CurrentTime);
+    XFlush(d);
+  }
   WakeEventReader();
 }
 

@@ -233,8 +233,18 @@ void ListBox::MouseDown(POINT point, bool doubleClick) {
   RECT client;
   GetClientRect(Hwnd(), &client);
   if (InCombo() && !PtInRect(&client, point)) {
-    // A press outside the open list closes it without a pick.
-    SendMessageW(combo_, kComboListDone, static_cast<WPARAM>(-1), 0);
+    // A press outside the open list closes it without a pick; on another
+    // control it also goes on to that control, so a click in another field
+    // takes the focus there at once.
+    POINT screen = point;
+    ClientToScreen(Hwnd(), &screen);
+    const HWND combo = combo_;
+    SendMessageW(combo, kComboListDone, static_cast<WPARAM>(-1), 0);
+    HWND under = WindowFromPoint(screen);
+    if (under && under != combo && !IsChild(combo, under) && under != Hwnd()) {
+      ScreenToClient(under, &screen);
+      PostMessageW(under, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(screen.x, screen.y));
+    }
     return;
   }
   awaitingRelease_ = false;

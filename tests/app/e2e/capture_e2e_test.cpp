@@ -11,115 +11,22 @@
 #include "app/capture_settings.h"
 #include "platform/kernel/kernel.h"
 #include "shell/regkey.h"
-#include "tests/app/app_fixture.h"
-#include "tests/app/e2e/desktop.h"
+#include "tests/app/e2e/capture_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
 using namespace std::chrono_literals;
+using z::test::CaptureEndToEnd;
 using z::test::Desktop;
 using z::test::Tool;
+using z::test::kAutoSaveX;
+using z::test::kAutoSaveY;
+using z::test::kButtonY;
+using z::test::kCaptureTitle;
+using z::test::kLaterX;
+using z::test::kNowX;
+using z::test::kQuestionTitle;
 namespace fs = std::filesystem;
-
-constexpr char kCaptureTitle[] = "Dediruz Er!";
-constexpr char kQuestionTitle[] = "Zerko Screen Capture";
-// Places in the capture dialog (98 x 57 dialog units), as fractions.
-constexpr double kNowX = 73.0 / 98, kButtonY = 48.0 / 57;
-constexpr double kLaterX = 25.0 / 98;
-constexpr double kAutoSaveX = 7.0 / 98, kAutoSaveY = 35.0 / 57;
-
-class CaptureEndToEnd : public z::test::AppTest {
- protected:
-  static Desktop& Screen() {
-    static Desktop desktop;
-    return desktop;
-  }
-
-  void SetUp() override {
-    ASSERT_TRUE(Screen().Start()) << "Xvfb could not start";
-    AppTest::SetUp();
-    home = getenv("HOME");
-    captures = home + "/Documents/Captures";
-    fs::remove_all(home + "/Documents");
-    fs::create_directories(home + "/Documents");
-  }
-
-  // Starts the tool and waits for its dialog.
-  std::string StartTool(Tool& tool, const std::vector<std::string>& args = {}, const std::string& path = "") {
-    EXPECT_TRUE(tool.Start(args, path));
-    return Screen().WaitForWindow(kCaptureTitle, 10s);
-  }
-
-  // Polls (at most 2 s) until no window carries the dialog's title.
-  static void WaitForTheDialogToGo() {
-    for (int i = 0; i < 100 && !Screen().WaitForWindow(kCaptureTitle, 0ms).empty(); ++i) {
-      std::this_thread::sleep_for(20ms);
-    }
-  }
-
-  // Checks "Save automatically" and presses "Now".
-  void CaptureNowAutomatically(const std::string& dialog) {
-    Screen().ClickAt(dialog, kAutoSaveX, kAutoSaveY);
-    Screen().ClickAt(dialog, kNowX, kButtonY);
-  }
-
-  // Answers the question after a save: "No" keeps the picture closed.
-  void Answer(bool yes) {
-    const std::string box = Screen().WaitForWindow(kQuestionTitle, 10s);
-    ASSERT_FALSE(box.empty()) << "the question box did not appear";
-    // "Yes" is the default button; Tab moves to "No", space presses it.
-    Screen().Key(box, yes ? "Return" : "Tab space");
-  }
-
-  // Presses "Now" without "Save automatically" and waits for Save Picture As.
-  std::string OpenSavePictureAs(const std::string& dialog) {
-    Screen().ClickAt(dialog, kNowX, kButtonY);
-    return Screen().WaitForWindow(kQuestionTitle, 10s);
-  }
-
-  // Replaces the proposed name (the name box has the focus) and picks a type
-  // with keys in the type list.
-  void NameAndType(const std::string& save_as, const std::string& name, const std::string& type_keys) {
-    std::string erase = "End";
-    for (int i = 0; i < 16; ++i) erase += " BackSpace";
-    Screen().Key(save_as, erase);
-    Screen().Type(save_as, name);
-    Screen().Key(save_as, "Tab");
-    Screen().Key(save_as, type_keys);
-  }
-
-  std::vector<std::string> Captures() {
-    std::vector<std::string> names;
-    if (!fs::exists(captures)) return names;
-    for (const auto& entry : fs::directory_iterator(captures)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  // A folder with an xdg-open that writes down what it was asked to open.
-  static std::string RecordingXdgOpen() {
-    const std::string bin = z::test::MakeTempDir("xdg");
-    {
-      std::ofstream script(bin + "/xdg-open");
-      script << "#!/bin/sh\nprintf '%s\\n' \"$@\" > " << bin << "/opened\n";
-    }
-    fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
-    return bin;
-  }
-  // The first thing the recording xdg-open was given, waiting for it a while.
-  static std::string Opened(const std::string& bin) {
-    const std::string record = bin + "/opened";
-    for (int i = 0; i < 100 && !fs::exists(record); ++i) std::this_thread::sleep_for(50ms);
-    std::ifstream opened(record);
-    std::string line;
-    std::getline(opened, line);
-    return line;
-  }
-
-  static bool HasModule(const std::string& name) { return fs::exists(z::test::BinDir() + "/" + name); }
-
-  std::string home, captures;
-};
 
 TEST_F(CaptureEndToEnd, AutoSaveWritesTheScreenWithoutTheDialogAsBmp) {
   SetSetting(kLastFormatValue, u"bmp");
@@ -174,7 +81,7 @@ TEST_F(CaptureEndToEnd, AfterTenSecondsWaitsBeforeTheCopy) {
   const auto pressed = std::chrono::steady_clock::now();
   Screen().ClickAt(dialog, kLaterX, kButtonY);
   // The setting is written before the window goes, and so before the wait.
-  WaitForTheDialogToGo();
+  EXPECT_TRUE(Screen().WaitUntilGone(dialog, 2s));
   DWORD autoSave = 0;
   EXPECT_TRUE(GetDword(kAutoSaveValue, &autoSave));
   EXPECT_EQ(autoSave, 1u);
@@ -233,11 +140,15 @@ TEST_F(CaptureEndToEnd, UnwritableFolderReportsTheFailure) {
   Screen().ClickAt(dialog, kNowX, kButtonY);
   // The error box has the empty caption of string 778: found as the tool's
   // window once the dialog is gone.
-  WaitForTheDialogToGo();
+  EXPECT_TRUE(Screen().WaitUntilGone(dialog, 2s));
   const std::string box = Screen().WaitForWindowOf(tool.Pid(), 10s);
   ASSERT_NE(box, dialog);
   ASSERT_FALSE(box.empty());
   Screen().Key(box, "Return");
+  // The picture is kept: Save Picture As follows, and Cancel drops it.
+  const std::string save_as = Screen().WaitForWindow(kQuestionTitle, 10s);
+  ASSERT_FALSE(save_as.empty());
+  Screen().Key(save_as, "Escape");
   EXPECT_EQ(tool.Wait(10s), 0);
   EXPECT_EQ(GetString(kLastFolderValue), u"\\sys");  // stored before the write
 }
@@ -356,9 +267,7 @@ TEST_F(CaptureEndToEnd, ScreenshotsOfBothDialogs) {
 
 TEST_F(CaptureEndToEnd, SavePictureAsWritesTheTypedNameAsBmp) {
   Tool tool;
-  const std::string dialog = StartTool(tool);
-  ASSERT_FALSE(dialog.empty());
-  const std::string save_as = OpenSavePictureAs(dialog);
+  const std::string save_as = StartToSavePictureAs(tool);
   ASSERT_FALSE(save_as.empty());
   NameAndType(save_as, "shot", "Up Up Up Down");  // JPEG, then BMP
   Screen().Key(save_as, "Return");
@@ -383,7 +292,7 @@ TEST_F(CaptureEndToEnd, JpegQualityReachesTheFile) {
     const std::string save_as = OpenSavePictureAs(dialog);
     ASSERT_FALSE(save_as.empty());
     NameAndType(save_as, "q" + std::to_string(run), "Up Up Up");  // JPEG
-    Screen().Key(save_as, "Tab Tab Tab");  // location, Cancel, the slider
+    Screen().Key(save_as, "Tab Tab Tab Tab");  // folder bar, location, Cancel, the slider
     Screen().Key(save_as, slider_keys[run]);
     Screen().Key(save_as, "Return");
     Answer(false);

@@ -84,38 +84,59 @@ std::string Desktop::ImportRoot(const std::string& png) {
 }
 
 std::string Desktop::WaitForWindow(const std::string& title, std::chrono::milliseconds timeout) {
+  return WaitForOtherWindow(title, "", timeout);
+}
+
+std::string Desktop::WaitForOtherWindow(const std::string& title, const std::string& other,
+                                        std::chrono::milliseconds timeout) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   do {
-    const std::string found = Xdo({"search", "--onlyvisible", "--name", "^" + title + "$"});
-    if (!found.empty()) return found.substr(0, found.find('\n'));
+    std::istringstream found(Xdo({"search", "--onlyvisible", "--name", "^" + title + "$"}));
+    for (std::string window; std::getline(found, window);) {
+      if (!window.empty() && window != other) return window;
+    }
     std::this_thread::sleep_for(50ms);
   } while (std::chrono::steady_clock::now() < end);
   return "";
 }
 
-std::string Desktop::WaitForWindowOf(pid_t pid, std::chrono::milliseconds timeout) {
+bool Desktop::WaitUntilGone(const std::string& window, std::chrono::milliseconds timeout) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   do {
-    const std::string found = Xdo({"search", "--onlyvisible", "--pid", std::to_string(pid)});
-    if (!found.empty()) return found.substr(0, found.find('\n'));
+    const std::string state = CaptureCommand({"xwininfo", "-id", window});
+    if (state.find("IsViewable") == std::string::npos) return true;
+    std::this_thread::sleep_for(50ms);
+  } while (std::chrono::steady_clock::now() < end);
+  return false;
+}
+
+std::string Desktop::WaitForWindowOf(pid_t pid, std::chrono::milliseconds timeout, const std::string& other) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  do {
+    std::istringstream found(Xdo({"search", "--onlyvisible", "--pid", std::to_string(pid)}));
+    for (std::string window; std::getline(found, window);) {
+      if (!window.empty() && window != other) return window;
+    }
     std::this_thread::sleep_for(50ms);
   } while (std::chrono::steady_clock::now() < end);
   return "";
 }
 
+// From xwininfo: xdotool's geometry counts a window manager's frame offset
+// twice, which puts clicks below the window under openbox.
 Geometry Desktop::GeometryOf(const std::string& window) {
-  std::istringstream lines(Xdo({"getwindowgeometry", "--shell", window}));
+  std::istringstream lines(CaptureCommand({"xwininfo", "-id", window}));
   Geometry g;
   std::string line;
   while (std::getline(lines, line)) {
-    const auto eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    const std::string key = line.substr(0, eq);
-    const int value = std::atoi(line.c_str() + eq + 1);
-    if (key == "X") g.x = value;
-    if (key == "Y") g.y = value;
-    if (key == "WIDTH") g.width = value;
-    if (key == "HEIGHT") g.height = value;
+    const auto colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    const std::string key = line.substr(0, colon);
+    const int value = std::atoi(line.c_str() + colon + 1);
+    if (key.find("Absolute upper-left X") != std::string::npos) g.x = value;
+    if (key.find("Absolute upper-left Y") != std::string::npos) g.y = value;
+    if (key == "  Width") g.width = value;
+    if (key == "  Height") g.height = value;
   }
   return g;
 }

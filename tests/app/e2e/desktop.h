@@ -27,8 +27,13 @@ class Desktop {
   // The first visible top-level window with exactly this title, waiting up
   // to the time-out; "" when none appears.
   std::string WaitForWindow(const std::string& title, std::chrono::milliseconds timeout);
-  // The first visible window of a process.
-  std::string WaitForWindowOf(pid_t pid, std::chrono::milliseconds timeout);
+  // The first visible top-level window with this title other than `other`.
+  std::string WaitForOtherWindow(const std::string& title, const std::string& other,
+                                 std::chrono::milliseconds timeout);
+  // Waits until the window is no longer visible; false when it stays.
+  bool WaitUntilGone(const std::string& window, std::chrono::milliseconds timeout);
+  // The first visible window of a process (other than `other`).
+  std::string WaitForWindowOf(pid_t pid, std::chrono::milliseconds timeout, const std::string& other = "");
   Geometry GeometryOf(const std::string& window);
   // Clicks at a point given as fractions of the window's size.
   void ClickAt(const std::string& window, double fx, double fy);
