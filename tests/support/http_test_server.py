@@ -11,7 +11,7 @@ Paths (NAME is a file in --root):
   /slow/NAME         Content-Length, trickled in small pieces
   /cut/NAME          Content-Length, connection closed half way
   /cutchunked/NAME   chunked, connection closed half way
-  /status/CODE       that status with a small HTML body
+  /status/CODE[.EXT] that status with a small HTML body
   /redirect/N/NAME   N redirects, then /file/NAME
   /loop              redirects to itself
   /agent             the request's User-Agent as the body
@@ -116,7 +116,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         parts = self.path.strip("/").split("/")
         kind, rest = parts[0], parts[1:]
         if kind == "status":
-            return self.send_error_page(int(rest[0]))
+            return self.send_error_page(int(rest[0].split(".")[0]))  # "404" or "404.png"
         if kind == "loop":
             return self.redirect("/loop")
         if kind == "redirect":

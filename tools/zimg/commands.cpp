@@ -3,8 +3,8 @@
 
 const ZimgCommand kZimgCommands[] = {
     {"formats", "zimg formats", RunFormats},
-    {"info", "zimg info FILE", RunInfo},
-    {"convert", "zimg convert IN OUT [--quality N]   (N from 0 to 100)", RunConvert},
+    {"info", "zimg info FILE|URL", RunInfo},
+    {"convert", "zimg convert IN|URL OUT [--quality N]   (N from 0 to 100)", RunConvert},
 };
 
 const int kZimgCommandCount = static_cast<int>(sizeof kZimgCommands / sizeof kZimgCommands[0]);

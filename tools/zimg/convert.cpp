@@ -1,4 +1,4 @@
-// zimg convert IN OUT: loads at full colour depth, saves through the codec
+// zimg convert IN|URL OUT: loads at full colour depth, saves through the codec
 // that OUT's extension selects.
 #include "imaging/core/image.h"
 #include "tools/zimg/options.h"
@@ -19,7 +19,7 @@ int RunConvert(CommandArgs& args) {
   Image image;
   ImgLoadOptions options = DefaultLoadOptions();
   options.flags = IMGOPT_TRUE_COLOR;
-  if (ImgError code = image.LoadFile(DevicePathOf(std::string(args[0])).c_str(), &options)) return Fail(code);
+  if (ImgError code = image.LoadFile(SourceOf(std::string(args[0])).c_str(), &options)) return Fail(code);
   if (ImgError code = image.SaveFile(DevicePathOf(std::string(args[1])).c_str(), nullptr, static_cast<int>(quality))) {
     return Fail(code);
   }

@@ -31,5 +31,9 @@ int RunConvert(CommandArgs& args);
 // current directory of the shell that started zimg).
 std::u16string DevicePathOf(const std::string& hostPath);
 
+// What an input word names: a network address ("http://", "https://") as
+// it is, anything else as DevicePathOf gives it.
+std::u16string SourceOf(const std::string& word);
+
 // Prints the text of an image error code on stderr; returns 1.
 int Fail(ImgError code);

@@ -7,6 +7,7 @@
 
 #include "imaging/core/image.h"
 #include "tests/io/file_test_util.h"
+#include "tests/support/script_server.h"
 
 namespace {
 
@@ -125,6 +126,38 @@ TEST(Zimg, WrongArgumentsShowTheUsage) {
     Outcome run = Zimg(args);
     EXPECT_EQ(run.status, 2) << args.size();  // 1 stays "the work failed"
     EXPECT_EQ(run.err.rfind("usage: zimg", 0), 0u) << run.err;
+  }
+}
+
+// Pictures served by a loopback HTTP server: info and convert read them
+// over the network as they would read a file.
+TEST(Zimg, ReadsPicturesFromWebAddresses) {
+  const std::string root = z::test::MakeTempDir("web");
+  const std::string bmp = CaptureBmp("web.bmp");
+  ASSERT_EQ(Zimg({"convert", bmp, root + "/x.png"}).status, 0);
+  z::test::ScriptServer server("http_test_server.py", {"--root", root});
+  ASSERT_NE(server.port(), 0);
+
+  for (const char* kind : {"/file/", "/chunked/", "/slow/"}) {
+    const std::string url = server.Url(std::string(kind) + "x.png");
+    Outcome run = Zimg({"info", url});
+    EXPECT_EQ(run.status, 0) << url << ": " << run.err;
+    EXPECT_EQ(run.out, Zimg({"info", root + "/x.png"}).out) << url;
+    const std::string out = TempFile(std::string("from-web") + std::to_string(kind[1]) + ".bmp");
+    run = Zimg({"convert", url, out});
+    EXPECT_EQ(run.status, 0) << url << ": " << run.err;
+    EXPECT_EQ(ReadHostFile(out), ReadHostFile(bmp)) << url;
+  }
+
+  const std::string kNotOpened = "The image file could not be opened.\n";
+  for (const std::string& url : {server.Url("/status/404.png"), server.Url("/status/500.png")}) {
+    for (const char* command : {"info", "convert"}) {
+      std::vector<std::string> args = {command, url};
+      if (std::string(command) == "convert") args.push_back(TempFile("never.bmp"));
+      Outcome run = Zimg(args);
+      EXPECT_EQ(run.status, 1) << command << " " << url;
+      EXPECT_EQ(run.err, kNotOpened) << command << " " << url;
+    }
   }
 }
 
