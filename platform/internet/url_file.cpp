@@ -1,4 +1,5 @@
 // URL handles: InternetOpenUrlW, InternetReadFile, InternetSetFilePointer.
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -119,16 +120,7 @@ bool UrlFile::SkipTo(LONGLONG target) {
   return true;
 }
 
-bool IsWebUrl(std::string_view url) {
-  auto startsWith = [&](std::string_view scheme) {
-    if (url.size() < scheme.size()) return false;
-    for (size_t i = 0; i < scheme.size(); ++i) {
-      if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
-    }
-    return true;
-  };
-  return startsWith("http://") || startsWith("https://");
-}
+bool IsWebUrl(std::string_view url) { return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://"); }
 
 // Extra request headers: lines separated by "\r\n".
 curl_slist* HeaderList(LPCWSTR headers, DWORD length) {

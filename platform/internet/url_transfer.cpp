@@ -16,14 +16,6 @@ constexpr long kBufferSize = 65536;
 constexpr long kMaxRedirects = 10;
 constexpr int kStepWaitMs = 200;
 
-bool StartsWithNoCase(std::string_view line, std::string_view prefix) {
-  if (line.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(line[i])) != prefix[i]) return false;
-  }
-  return true;
-}
-
 bool ContainsNoCase(std::string_view text, std::string_view word) {
   for (size_t i = 0; i + word.size() <= text.size(); ++i) {
     if (StartsWithNoCase(text.substr(i), word)) return true;
@@ -32,6 +24,14 @@ bool ContainsNoCase(std::string_view text, std::string_view word) {
 }
 
 }  // namespace
+
+bool StartsWithNoCase(std::string_view text, std::string_view lowerPrefix) {
+  if (text.size() < lowerPrefix.size()) return false;
+  for (size_t i = 0; i < lowerPrefix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) != lowerPrefix[i]) return false;
+  }
+  return true;
+}
 
 UrlTransfer::UrlTransfer(std::shared_ptr<Session> session) : session_(std::move(session)) {}
 

@@ -8,11 +8,15 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/internet/session.h"
 
 namespace z::internet {
+
+// Does text begin with lowerPrefix (given in lower case), ignoring case?
+bool StartsWithNoCase(std::string_view text, std::string_view lowerPrefix);
 
 class UrlTransfer {
  public:

@@ -7,14 +7,13 @@ until stdin is closed (the test ended) or --lifetime seconds have passed.
 """
 import argparse
 import logging
-import os
-import sys
 import threading
-import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import ThreadedFTPServer
+
+from server_lifetime import serve_until_test_ends
 
 
 def main():
@@ -35,10 +34,7 @@ def main():
     port = server.address[1]
     threading.Thread(target=server.serve_forever, kwargs={"timeout": 0.2}, daemon=True).start()
 
-    print(port, flush=True)
-    threading.Thread(target=lambda: (sys.stdin.read(), os._exit(0)), daemon=True).start()
-    time.sleep(args.lifetime)
-    os._exit(0)
+    serve_until_test_ends(port, args.lifetime)
 
 
 if __name__ == "__main__":

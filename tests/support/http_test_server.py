@@ -25,9 +25,10 @@ import os
 import socket
 import ssl
 import subprocess
-import sys
 import threading
 import time
+
+from server_lifetime import serve_until_test_ends
 
 
 def openssl(*args):
@@ -39,13 +40,14 @@ def make_certs(folder):
     with open(ext, "w") as f:
         f.write("subjectAltName=IP:127.0.0.1\n")
     p = lambda name: os.path.join(folder, name)
-    openssl("req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2", "-subj", "/CN=Lumorax Test CA",
+    key = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"]
+    openssl("req", "-x509", *key, "-days", "2", "-subj", "/CN=Lumorax Test CA",
             "-keyout", p("ca.key"), "-out", p("ca.pem"))
-    openssl("req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-subj", "/CN=127.0.0.1",
+    openssl("req", *key, "-subj", "/CN=127.0.0.1",
             "-keyout", p("server.key"), "-out", p("server.csr"))
     openssl("x509", "-req", "-in", p("server.csr"), "-CA", p("ca.pem"), "-CAkey", p("ca.key"),
             "-CAcreateserial", "-days", "2", "-extfile", ext, "-out", p("server.pem"))
-    openssl("req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1",
+    openssl("req", "-x509", *key, "-days", "2", "-subj", "/CN=127.0.0.1",
             "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", p("self.key"), "-out", p("self.pem"))
 
 
@@ -194,11 +196,7 @@ def main():
         port = server.server_address[1]
         threading.Thread(target=server.serve_forever, daemon=True).start()
 
-    print(port, flush=True)
-    # Ends with the test: stdin closes when the test process goes away.
-    threading.Thread(target=lambda: (sys.stdin.read(), os._exit(0)), daemon=True).start()
-    time.sleep(args.lifetime)
-    os._exit(0)
+    serve_until_test_ends(port, args.lifetime)
 
 
 if __name__ == "__main__":
