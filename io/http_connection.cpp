@@ -86,6 +86,11 @@ HttpConnection::~HttpConnection() {
 bool HttpConnection::Connect(LPCWSTR url, DWORD timeoutMs) {
   CloseUrl();
   timeout_ = timeoutMs;
+  // Cut short, an address would name another resource.
+  if (url != nullptr && lstrlenW(url) >= static_cast<int>(MAX_PATH)) {
+    SetLastError(ERROR_INTERNET_INVALID_URL);
+    return false;
+  }
   if (url != nullptr) lstrcpynW(url_, url, MAX_PATH);
   auto job = std::make_shared<OpenUrlJob>(internet_, url_, timeoutMs);
   if (!RunConnectJob(job, timeoutMs)) return false;

@@ -15,8 +15,8 @@ class HttpConnection {
   HttpConnection(const HttpConnection&) = delete;
   HttpConnection& operator=(const HttpConnection&) = delete;
 
-  // Closes any open URL, then opens url (null: the stored one) within
-  // timeoutMs. True when connected.
+  // Closes any open URL, then opens url (null: the stored one; at most
+  // MAX_PATH - 1 characters) within timeoutMs. True when connected.
   bool Connect(LPCWSTR url, DWORD timeoutMs);
   // Up to count bytes, never beyond a known size; 0 at the end or on failure.
   INT Read(void* destination, INT count);

@@ -5,8 +5,8 @@
 #include "platform/kernel/text.h"
 
 HttpStream::HttpStream(LPCWSTR url, DWORD timeoutMs) : connection_(nullptr, nullptr), timeout_(timeoutMs) {
-  lstrcpynW(url_, url, MAX_PATH);
-  connection_.Connect(url_, timeout_);
+  if (lstrlenW(url) < static_cast<int>(MAX_PATH)) lstrcpynW(url_, url, MAX_PATH);
+  connection_.Connect(url, timeout_);  // refuses an address too long to keep
 }
 
 HttpStream::~HttpStream() { connection_.CloseUrl(); }

@@ -153,6 +153,13 @@ TEST_F(HttpStreamTest, SeekBackFailsWhereTheServerTakesNoRanges) {
   stream->Destroy();
 }
 
+TEST_F(HttpStreamTest, AnAddressTooLongToKeepIsRefused) {
+  ImgStream* stream = nullptr;
+  const std::u16string longer = Url("/file/data.bin?" + std::string(300, 'a'));
+  EXPECT_EQ(OpenHttpStream(&stream, longer.c_str(), 10000), -1);
+  EXPECT_EQ(GetLastError(), ERROR_INTERNET_INVALID_URL);
+}
+
 TEST_F(HttpStreamTest, FactoriesSendAddressesToTheNetwork) {
   ImgStream* stream = nullptr;
   const std::u16string capitals = u"HTTP://" + Url("/file/data.bin").substr(7);
