@@ -101,8 +101,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Transfer-Encoding", "chunked")
         self.end_headers()
         end = len(body) // 2 if cut else len(body)
-        for at in range(0, end, 4096):
-            piece = body[at:min(at + 4096, end)]
+        for at in range(0, end, 65536):
+            piece = body[at:min(at + 65536, end)]
             self.wfile.write(b"%x\r\n%s\r\n" % (len(piece), piece))
         if cut:
             self.close_now()
