@@ -68,7 +68,8 @@ std::string Lower(std::string_view text) {
 // One MLSD line: "fact=value;fact=value; name".
 bool ParseMlsdLine(std::string_view line, WIN32_FIND_DATAW* entry) {
   const size_t space = line.find(' ');
-  if (space == std::string_view::npos) return false;
+  // Every fact ends with ';': a line without them is no entry.
+  if (space == std::string_view::npos || space == 0 || line[space - 1] != ';') return false;
   std::string_view facts = line.substr(0, space);
   *entry = WIN32_FIND_DATAW{};
   entry->dwFileAttributes = FILE_ATTRIBUTE_NORMAL;

@@ -1,4 +1,5 @@
 // zimg end to end: the program in the build's bin folder, real files.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -21,7 +22,19 @@ struct Outcome {
   std::string err;
 };
 
+// zimg built with the leak checker gets the test programs' suppressions
+// (tests/support/test_main.cpp), quietly, so its error output stays its own.
+void SuppressLibraryLeaksOfChildren() {
+  static const bool done = [] {
+    const std::string path = z::test::TempRoot() + "/zimg-lsan.supp";
+    std::ofstream(path) << "leak:libfontconfig.so\nleak:libcrypto.so\n";
+    return setenv("LSAN_OPTIONS", ("suppressions=" + path + ":print_suppressions=0").c_str(), 1) == 0;
+  }();
+  (void)done;
+}
+
 Outcome Zimg(std::vector<std::string> args) {
+  SuppressLibraryLeaksOfChildren();
   args.insert(args.begin(), kZimg);
   Outcome run;
   run.out = z::test::CaptureCommand(args, &run.status, &run.err);
