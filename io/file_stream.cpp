@@ -5,15 +5,13 @@
 
 #include "io/copy_stream.h"
 #include "io/temporary_file.h"
+#include "io/http_stream.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/handles.h"
-#include "platform/kernel/text.h"
 
 namespace {
 
 HANDLE ValidOrNull(HANDLE handle) { return handle == INVALID_HANDLE_VALUE ? nullptr : handle; }
-
-bool IsHttpPath(LPCWSTR path) { return path != nullptr && StrCmpNIW(path, u"http://", 7) == 0; }
 
 }  // namespace
 
@@ -66,7 +64,7 @@ bool FileStream::CutAtPosition() {
 
 INT OpenStream(ImgStream** out, LPCWSTR path, BYTE read_only) {
   *out = nullptr;
-  if (IsHttpPath(path)) return -1;  // network streams come with the internet client
+  if (IsWebAddress(path)) return OpenHttpStream(out, path, HttpConnection::kDefaultTimeout);
   HANDLE handle = read_only
       ? CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
       : CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

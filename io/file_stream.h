@@ -30,8 +30,9 @@ class FileStream final : public ImgStream {
   INT writtenEnd_ = 0;  // the furthest position a write reached
 };
 
-// A file stream over path, or for a path beginning with "http://" the
-// network stream, which this build does not have yet (-1). Read-only: an
+// A file stream over path, or for a network address ("http://" or
+// "https://", any case) an HTTP stream whatever read_only says, connected
+// within HttpConnection::kDefaultTimeout. Read-only: an
 // existing file, shared for reading. Read-and-write: opened as it is (not
 // emptied: old bytes beyond what is written stay) or created; see
 // CutStreamAtPosition.

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "io/file_stream.h"
+#include "io/http_stream.h"
 
 namespace {
 
@@ -131,7 +132,9 @@ BOOL ReadAheadStream::GetInfo(void* record, INT value) {
 
 INT OpenReadStream(ImgStream** out, LPCWSTR path, UINT block, UINT cache) {
   ImgStream* file = nullptr;
-  if (OpenStream(&file, path, 1) != 0) {
+  const INT opened = IsWebAddress(path) ? OpenHttpStream(&file, path, HttpConnection::kDefaultTimeout)
+                                        : OpenStream(&file, path, 1);
+  if (opened != 0) {
     *out = nullptr;
     return -1;
   }

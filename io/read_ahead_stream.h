@@ -40,9 +40,10 @@ class ReadAheadStream final : public ImgStream {
   BOOL atEnd_ = 0;
 };
 
-// For a local path: a read-only file stream, wrapped in a read-ahead stream
-// that owns it unless block is 0. Paths beginning with "http://" need the
-// network streams, which this build does not have yet (-1).
+// A read-only file stream over a local path, or an HTTP stream over a
+// network address ("http://" or "https://", any case; connected within
+// HttpConnection::kDefaultTimeout), wrapped in a read-ahead stream that owns
+// it unless block is 0.
 INT OpenReadStream(ImgStream** out, LPCWSTR path, UINT block, UINT cache);
 
 // The same over a file handle that stays the caller's.

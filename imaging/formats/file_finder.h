@@ -1,6 +1,6 @@
-// Enumerates the entries of a folder that match a pattern, one at a time.
-// Searches over an FTP session arrive with the internet streams; until then
-// a finder with a session finds nothing.
+// Enumerates the entries of a folder that match a pattern, one at a time:
+// on the local file system, or with an FTP session (an FtpConnection's
+// handle) in a folder of the FTP server.
 #pragma once
 
 #include "platform/kernel/types.h"

@@ -29,6 +29,26 @@ TEST(CopyStream, CopiesInBlocksAndEndsOnAShortRead) {
   }
 }
 
+// Over a network a short read is normal: the copy goes on to the end.
+TEST(CopyStream, GoesOnPastShortReadsUntilTheEnd) {
+  std::vector<BYTE> from(70000), to(70000);
+  for (size_t i = 0; i < from.size(); ++i) from[i] = static_cast<BYTE>(i * 3);
+  CountingStream source(from.data(), 70000), destination(to.data(), 70000);
+  source.read_limit = 1000;
+  EXPECT_TRUE(CopyStream(&source, &destination));
+  EXPECT_EQ(destination.Tell(), 70000);
+  EXPECT_TRUE(from == to);
+}
+
+TEST(CopyStream, AReadThatFailsBeforeTheEndFails) {
+  std::vector<BYTE> from(70000, 1), to(70000);
+  CountingStream source(from.data(), 70000), destination(to.data(), 70000);
+  source.read_limit = 1000;
+  source.read_failure_at = 5000;
+  EXPECT_FALSE(CopyStream(&source, &destination));
+  EXPECT_EQ(destination.Tell(), 5000);  // what came stays
+}
+
 TEST(CopyStream, StartsAtTheSourcePosition) {
   BYTE from[6] = {1, 2, 3, 4, 5, 6}, to[6] = {};
   CountingStream source(from, 6), destination(to, 6);

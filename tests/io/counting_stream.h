@@ -12,7 +12,8 @@ class CountingStream final : public ImgStream {
   BOOL IsOpen() override { return inner_.IsOpen(); }
   INT Read(void* to, INT count) override {
     reads.push_back(count);
-    return inner_.Read(to, count);
+    if (inner_.Tell() >= read_failure_at) return 0;
+    return inner_.Read(to, count < read_limit ? count : read_limit);
   }
   INT ReadDirect(BYTE** data, INT* count, void* reserved) override { return inner_.ReadDirect(data, count, reserved); }
   INT Write(const void* from, INT count) override {
@@ -33,6 +34,8 @@ class CountingStream final : public ImgStream {
   std::vector<INT> writes;
   std::vector<INT> seeks;
   INT write_limit = 0x7FFFFFFF;  // a destination that takes fewer bytes
+  INT read_limit = 0x7FFFFFFF;   // a source that hands on less at a time, as a network does
+  INT read_failure_at = 0x7FFFFFFF;  // a source whose reads fail from here on
 
  private:
   MemStream inner_;

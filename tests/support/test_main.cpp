@@ -10,8 +10,10 @@ void RemoveTempRoot();
 }  // namespace z::test
 
 // Fontconfig keeps a few blocks from parsing its configuration that no
-// pointer reaches at exit; they are not ours to free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// pointer reaches at exit; OpenSSL (under libcurl) frees a thread's state
+// as the thread ends, which a connect worker may not have done yet when the
+// process exits. Neither is ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libcrypto.so\n"; }
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);

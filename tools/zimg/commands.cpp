@@ -3,8 +3,8 @@
 
 const ZimgCommand kZimgCommands[] = {
     {"formats", "zimg formats", RunFormats},
-    {"info", "zimg info FILE", RunInfo},
-    {"convert", "zimg convert IN OUT [--quality N] [--max-pixels N]   (quality 0 to 100; max-pixels 0: no limit)",
+    {"info", "zimg info FILE|URL", RunInfo},
+    {"convert", "zimg convert IN|URL OUT [--quality N] [--max-pixels N]   (quality 0 to 100; max-pixels 0: no limit)",
      RunConvert},
     {"capture",
      "zimg capture [--select | --region X,Y,W,H | --active | --window ID|TITLE | --monitor N|pointer]\n"

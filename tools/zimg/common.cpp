@@ -2,6 +2,7 @@
 
 #include "imaging/core/img_error_text.h"
 #include "platform/kernel/errors.h"
+#include "io/http_stream.h"
 #include "platform/kernel/paths.h"
 #include "platform/kernel/text.h"
 #include "tools/zimg/zimg.h"
@@ -10,6 +11,11 @@ std::u16string DevicePathOf(const std::string& hostPath) {
   std::error_code ignored;
   std::filesystem::path absolute = std::filesystem::absolute(hostPath, ignored);
   return z::DevicePath(absolute.lexically_normal().string());
+}
+
+std::u16string SourceOf(const std::string& word) {
+  const std::u16string wide = z::WideFromUtf8(word);
+  return IsWebAddress(wide.c_str()) ? wide : DevicePathOf(word);
 }
 
 int Fail(ImgError code, std::string_view file) {

@@ -1,4 +1,4 @@
-// zimg convert IN OUT: loads at full colour depth, saves through the codec
+// zimg convert IN|URL OUT: loads at full colour depth, saves through the codec
 // that OUT's extension selects.
 #include <climits>
 
@@ -32,7 +32,7 @@ int RunConvert(CommandArgs& args) {
   ImgLoadOptions options = DefaultLoadOptions();
   options.flags = IMGOPT_TRUE_COLOR;
   options.maxPixels = PixelBudget(maxPixels);
-  if (ImgError code = image.LoadFile(DevicePathOf(std::string(args[0])).c_str(), &options)) return Fail(code, args[0]);
+  if (ImgError code = image.LoadFile(SourceOf(std::string(args[0])).c_str(), &options)) return Fail(code, args[0]);
   if (ImgError code = image.SaveFile(DevicePathOf(std::string(args[1])).c_str(), nullptr, static_cast<int>(quality))) {
     return Fail(code, args[1]);
   }

@@ -33,6 +33,10 @@ int RunCapture(CommandArgs& args);
 // current directory of the shell that started zimg).
 std::u16string DevicePathOf(const std::string& hostPath);
 
+// What an input word names: a network address ("http://", "https://") as
+// it is, anything else as DevicePathOf gives it.
+std::u16string SourceOf(const std::string& word);
+
 // "zimg: FILE: " and the text of an image error code on stderr, with the
 // system's reason when the code is about the file itself; returns 1.
 int Fail(ImgError code, std::string_view file);

@@ -56,7 +56,7 @@ TEST(LoadFile, AMissingFileLeavesTheImageAsItWas) {
   HBITMAP before = image.bits.bitmap;
   EXPECT_EQ(image.LoadFile(Device(TempFile("missing.bmp")).c_str(), nullptr), IMGERR_OPEN_FAILED);
   EXPECT_EQ(image.bits.bitmap, before);
-  EXPECT_EQ(image.LoadFile(u"http://example.invalid/a.bmp", nullptr), IMGERR_OPEN_FAILED);
+  EXPECT_EQ(image.LoadFile(u"http://127.0.0.1:1/a.bmp", nullptr), IMGERR_OPEN_FAILED);  // refused
 }
 
 TEST(LoadStream, UnknownNamesAndDamagedDataLeaveTheImageEmpty) {

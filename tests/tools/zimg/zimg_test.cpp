@@ -1,4 +1,5 @@
 // zimg end to end: the program in the build's bin folder, real files.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 
 #include "imaging/core/image.h"
 #include "tests/io/file_test_util.h"
+#include "tests/support/script_server.h"
 
 namespace {
 
@@ -20,7 +22,19 @@ struct Outcome {
   std::string err;
 };
 
+// zimg built with the leak checker gets the test programs' suppressions
+// (tests/support/test_main.cpp), quietly, so its error output stays its own.
+void SuppressLibraryLeaksOfChildren() {
+  static const bool done = [] {
+    const std::string path = z::test::TempRoot() + "/zimg-lsan.supp";
+    std::ofstream(path) << "leak:libfontconfig.so\nleak:libcrypto.so\n";
+    return setenv("LSAN_OPTIONS", ("suppressions=" + path + ":print_suppressions=0").c_str(), 1) == 0;
+  }();
+  (void)done;
+}
+
 Outcome Zimg(std::vector<std::string> args) {
+  SuppressLibraryLeaksOfChildren();
   args.insert(args.begin(), kZimg);
   Outcome run;
   run.out = z::test::CaptureCommand(args, &run.status, &run.err);
@@ -175,6 +189,38 @@ TEST(Zimg, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(version.status, 0);
   EXPECT_TRUE(version.out.starts_with("zimg (Lumorax) ")) << version.out;
   EXPECT_EQ(version.err, "");
+}
+
+// Pictures served by a loopback HTTP server: info and convert read them
+// over the network as they would read a file.
+TEST(Zimg, ReadsPicturesFromWebAddresses) {
+  const std::string root = z::test::MakeTempDir("web");
+  const std::string bmp = CaptureBmp("web.bmp");
+  ASSERT_EQ(Zimg({"convert", bmp, root + "/x.png"}).status, 0);
+  z::test::ScriptServer server("http_test_server.py", {"--root", root});
+  ASSERT_NE(server.port(), 0);
+
+  for (const char* kind : {"/file/", "/chunked/", "/slow/"}) {
+    const std::string url = server.Url(std::string(kind) + "x.png");
+    Outcome run = Zimg({"info", url});
+    EXPECT_EQ(run.status, 0) << url << ": " << run.err;
+    EXPECT_EQ(run.out, Zimg({"info", root + "/x.png"}).out) << url;
+    const std::string out = TempFile(std::string("from-web") + std::to_string(kind[1]) + ".bmp");
+    run = Zimg({"convert", url, out});
+    EXPECT_EQ(run.status, 0) << url << ": " << run.err;
+    EXPECT_EQ(ReadHostFile(out), ReadHostFile(bmp)) << url;
+  }
+
+  const std::string kNotOpened = "The image file could not be opened.\n";
+  for (const std::string& url : {server.Url("/status/404.png"), server.Url("/status/500.png")}) {
+    for (const char* command : {"info", "convert"}) {
+      std::vector<std::string> args = {command, url};
+      if (std::string(command) == "convert") args.push_back(TempFile("never.bmp"));
+      Outcome run = Zimg(args);
+      EXPECT_EQ(run.status, 1) << command << " " << url;
+      EXPECT_EQ(run.err, kNotOpened) << command << " " << url;
+    }
+  }
 }
 
 }  // namespace
