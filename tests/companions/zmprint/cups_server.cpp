@@ -74,9 +74,14 @@ std::string ServerFolder() {
 }
 
 CupsServer::CupsServer() : folder_(ServerFolder()), output_(folder_ + "/job.pdf") {
-  if (folder_.empty()) return;
+  // A port found free may be taken before the scheduler binds it: then it
+  // ends at once, and another port is tried.
+  for (int attempt = 0; attempt < 3 && !started_ && !folder_.empty(); ++attempt) started_ = StartOnFreePort();
+}
+
+bool CupsServer::StartOnFreePort() {
   const int port = FreePort();
-  if (port <= 0) return;
+  if (port <= 0) return false;
   WriteConfiguration(folder_, port);
   setenv("CUPS_SERVER", ("127.0.0.1:" + std::to_string(port)).c_str(), 1);
   const std::string conf = folder_ + "/cupsd.conf";
@@ -84,9 +89,17 @@ CupsServer::CupsServer() : folder_(ServerFolder()), output_(folder_ + "/job.pdf"
   const char* argv[] = {"/usr/sbin/cupsd", "-f", "-c", conf.c_str(), "-s", files.c_str(), nullptr};
   if (posix_spawn(&pid_, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
     pid_ = -1;
-    return;
+    return false;
   }
-  started_ = WaitFor([] { return RunCommand({"lpstat", "-r"}) == 0; }, 15);
+  bool ended = false;
+  const bool running = WaitFor(
+      [this, &ended] {
+        ended = waitpid(pid_, nullptr, WNOHANG) == pid_;
+        return ended || CaptureCommand({"lpstat", "-r"}).find("scheduler is running") != std::string::npos;
+      },
+      15);
+  if (ended) pid_ = -1;
+  return running && !ended;
 }
 
 CupsServer::~CupsServer() {

@@ -24,8 +24,12 @@ class CupsServer {
   bool AddPdfPrinter(const std::string& ppd);
   // The output of the last completed job, waiting (bounded) for it.
   std::string WaitForOutput();
+  // Where the printer writes; removing it lets the next job be told apart.
+  const std::string& OutputPath() const { return output_; }
 
  private:
+  bool StartOnFreePort();
+
   std::string folder_;
   std::string output_;
   pid_t pid_ = -1;

@@ -100,7 +100,7 @@ TEST_F(Printing, PictureFittedToThePage) {
 TEST_F(Printing, DrawnPageBecomesAJob) {
   ASSERT_TRUE(server_->Started());
   ASSERT_TRUE(server_->AddPdfPrinter(ZERKO_TESTDATA_DIR "/zmprint/pdf-printer.ppd"));
-  std::filesystem::remove(server_->WaitForOutput());
+  std::filesystem::remove(server_->OutputPath());
   HDC dc = GetPrinterDC();
   ASSERT_NE(dc, nullptr);
   BITMAP page{};
