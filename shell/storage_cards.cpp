@@ -41,8 +41,11 @@ BOOL GetFirstStorageCardPath(LPWSTR buffer) {
   BOOL found = 0;
   do {
     if (!IsRemovableRoot(entry)) continue;
+    // A card whose path does not fit the caller's buffer cannot be named.
+    WCHAR path[MAX_PATH];
+    if (wnsprintfW(path, MAX_PATH, u"\\%s", entry.cFileName) < 0) continue;
     found = 1;
-    if (buffer) wsprintfW(buffer, u"\\%s", entry.cFileName);
+    if (buffer) lstrcpyW(buffer, path);
     break;
   } while (FindNextStorageCard(search, &entry));
   FindClose(search);

@@ -10,7 +10,8 @@ HANDLE FindFirstStorageCard(LPWIN32_FIND_DATAW find_data);
 BOOL FindNextStorageCard(HANDLE search, LPWIN32_FIND_DATAW find_data);
 
 // "\" + the name of the first removable storage root into buffer (when
-// given); 0 when there is none.
+// given, MAX_PATH characters); 0 when there is none. A root whose path does
+// not fit MAX_PATH is passed over.
 BOOL GetFirstStorageCardPath(LPWSTR buffer);
 
 // Appends a copy of each removable storage root's name ("\"-prefixed when

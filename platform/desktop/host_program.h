@@ -13,4 +13,10 @@ std::string FindOnPath(const std::string& name);
 // they are) and does not wait for it. False with the last error set.
 bool StartHostProgram(const std::string& name, const std::vector<std::string>& args);
 
+// Runs the host program found on PATH with `args`, without a shell, and
+// returns what it printed on standard output when it exited with status 0
+// within timeoutMs (it is killed after that); "" otherwise.
+std::string ReadHostProgramOutput(const std::string& name, const std::vector<std::string>& args,
+                                  int timeoutMs);
+
 }  // namespace z::shell

@@ -1,4 +1,5 @@
 #include "platform/kernel/errors.h"
+#include "platform/kernel/event_peers.h"
 #include "platform/kernel/sync.h"
 #include "platform/kernel/waitable.h"
 
@@ -39,6 +40,8 @@ class Event : public Waitable {
     if (!manualReset_) SetSignaledLocked(false);
   }
 
+  const std::u16string& Name() const { return name_; }
+
  private:
   bool manualReset_;
   std::u16string name_;
@@ -52,9 +55,25 @@ std::shared_ptr<Event> FindNamed(EventNames& names, const std::u16string& name) 
 bool ChangeEvent(HANDLE handle, bool signaled) {
   auto event = FindHandleOf<Event>(handle, ObjectKind::Event);
   if (!event) return false;
-  std::lock_guard guard(WaitLock());
-  event->SetSignaledLocked(signaled);
+  {
+    std::lock_guard guard(WaitLock());
+    event->SetSignaledLocked(signaled);
+  }
+  if (signaled && !event->Name().empty()) TellPeersEventSet(event->Name());
   return true;
+}
+
+// Another process of the user set an event of this name.
+void SetByPeer(const std::u16string& name) {
+  std::shared_ptr<Event> event;
+  {
+    EventNames& names = Names();
+    std::lock_guard guard(names.lock);
+    event = FindNamed(names, name);
+  }
+  if (!event) return;
+  std::lock_guard guard(WaitLock());
+  event->SetSignaledLocked(true);
 }
 
 }  // namespace
@@ -76,6 +95,7 @@ HANDLE CreateEventW(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, 
       if (!key.empty()) names.events[key] = event;
     }
   }
+  if (!key.empty()) ListenForPeerEvents(SetByPeer);
   if (!existed && initialState) {
     std::lock_guard guard(WaitLock());
     event->SetSignaledLocked(true);

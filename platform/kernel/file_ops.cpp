@@ -148,11 +148,12 @@ DWORD GetFileAttributesW(LPCWSTR path) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_FILE_ATTRIBUTES;
   }
-  if (stat(host.c_str(), &st) != 0) {
+  bool link = false;
+  if (!StatEntry(AT_FDCWD, host.c_str(), &st, nullptr, &link)) {
     SetPathError(errno, host);
     return INVALID_FILE_ATTRIBUTES;
   }
-  return AttributesOf(st.st_mode, LastComponent(host));
+  return AttributesOf(st.st_mode, LastComponent(host), link);
 }
 
 BOOL SetFileAttributesW(LPCWSTR path, DWORD attributes) {

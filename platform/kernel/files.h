@@ -25,6 +25,7 @@ constexpr DWORD FILE_ATTRIBUTE_ARCHIVE = 0x20;
 constexpr DWORD FILE_ATTRIBUTE_INROM = 0x40;
 constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
 constexpr DWORD FILE_ATTRIBUTE_TEMPORARY = 0x100;
+constexpr DWORD FILE_ATTRIBUTE_REPARSE_POINT = 0x400;  // a symbolic link
 constexpr DWORD FILE_ATTRIBUTE_ROMMODULE = 0x2000;
 constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 
@@ -68,12 +69,15 @@ BOOL GetFileTime(HANDLE file, FILETIME* creation, FILETIME* lastAccess, FILETIME
 
 // FILE_ATTRIBUTE_DIRECTORY, _READONLY (no write permission for the owner),
 // _HIDDEN (names beginning with '.'), or _NORMAL alone;
-// INVALID_FILE_ATTRIBUTES when missing.
+// INVALID_FILE_ATTRIBUTES when missing. A symbolic link shows its target's
+// attributes plus _REPARSE_POINT (its own when the target is missing).
 DWORD GetFileAttributesW(LPCWSTR path);
 // Only FILE_ATTRIBUTE_READONLY has a host meaning; other bits are accepted
-// and ignored (FILE_ATTRIBUTE_NORMAL clears read-only).
+// and ignored (FILE_ATTRIBUTE_NORMAL clears read-only). A symbolic link's
+// target is changed.
 BOOL SetFileAttributesW(LPCWSTR path, DWORD attributes);
-// A read-only file or a folder is refused with ERROR_ACCESS_DENIED.
+// A read-only file or a folder is refused with ERROR_ACCESS_DENIED. A
+// symbolic link is removed itself, whatever it points to.
 BOOL DeleteFileW(LPCWSTR path);
 // Fails with ERROR_ALREADY_EXISTS when the target exists.
 BOOL MoveFileW(LPCWSTR from, LPCWSTR to);

@@ -60,10 +60,10 @@ class Search : public KernelObject {
 };
 
 bool Fill(LPWIN32_FIND_DATAW data, const std::u16string& name, const struct stat& st,
-          const EntryTimes& times, std::string_view hostName) {
+          const EntryTimes& times, std::string_view hostName, bool link) {
   if (name.size() >= MAX_PATH) return false;
   std::memset(data, 0, sizeof *data);
-  data->dwFileAttributes = AttributesOf(st.st_mode, hostName);
+  data->dwFileAttributes = AttributesOf(st.st_mode, hostName, link);
   data->ftCreationTime = times.creation;
   data->ftLastAccessTime = times.lastAccess;
   data->ftLastWriteTime = times.lastWrite;
@@ -82,7 +82,7 @@ bool NextEntry(Search& search, LPWIN32_FIND_DATAW data) {
     EntryTimes times;
     std::string folder = z::WindowsFolder();
     if (MatchOne(search.pattern, u"Windows") && StatEntry(AT_FDCWD, folder.c_str(), &st, &times) &&
-        Fill(data, u"Windows", st, times, "Windows")) {
+        Fill(data, u"Windows", st, times, "Windows", false)) {
       return true;
     }
   }
@@ -94,8 +94,9 @@ bool NextEntry(Search& search, LPWIN32_FIND_DATAW data) {
     if (search.root && lstrcmpiW(name.c_str(), u"Windows") == 0) continue;  // behind the mount
     struct stat st;
     EntryTimes times;
-    if (!StatEntry(dirfd(search.dir), entry->d_name, &st, &times)) continue;  // vanished
-    if (Fill(data, name, st, times, hostName)) return true;
+    bool link = false;
+    if (!StatEntry(dirfd(search.dir), entry->d_name, &st, &times, &link)) continue;  // vanished
+    if (Fill(data, name, st, times, hostName, link)) return true;
   }
   return false;
 }

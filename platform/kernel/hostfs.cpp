@@ -30,8 +30,8 @@ void SetPathError(int err, const std::string& hostPath) {
   }
 }
 
-DWORD AttributesOf(mode_t mode, std::string_view name) {
-  DWORD attributes = 0;
+DWORD AttributesOf(mode_t mode, std::string_view name, bool link) {
+  DWORD attributes = link ? FILE_ATTRIBUTE_REPARSE_POINT : 0;
   if (S_ISDIR(mode)) attributes |= FILE_ATTRIBUTE_DIRECTORY;
   if (IsReadOnly(mode)) attributes |= FILE_ATTRIBUTE_READONLY;
   if (name.size() > 1 && name[0] == '.' && name != "..") attributes |= FILE_ATTRIBUTE_HIDDEN;
@@ -44,10 +44,15 @@ FILETIME FileTimeFromUnix(std::time_t seconds, long nanoseconds) {
   return MakeFileTime(static_cast<ULONGLONG>(value + static_cast<long long>(kUnixEpochInFileTime)));
 }
 
-bool StatEntry(int dirfd, const char* path, struct stat* st, EntryTimes* times) {
+bool StatEntry(int dirfd, const char* path, struct stat* st, EntryTimes* times, bool* link) {
   struct statx sx;
-  int flags = *path ? 0 : AT_EMPTY_PATH;
-  if (statx(dirfd, path, flags, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) return false;
+  int flags = *path ? AT_SYMLINK_NOFOLLOW : AT_EMPTY_PATH;
+  constexpr unsigned kMask = STATX_BASIC_STATS | STATX_BTIME;
+  if (statx(dirfd, path, flags, kMask, &sx) != 0) return false;
+  const bool isLink = S_ISLNK(sx.stx_mode);
+  if (link) *link = isLink;
+  struct statx target;
+  if (isLink && statx(dirfd, path, 0, kMask, &target) == 0) sx = target;
   *st = {};
   st->st_mode = sx.stx_mode;
   st->st_size = static_cast<off_t>(sx.stx_size);

@@ -16,8 +16,9 @@ namespace z::kernel {
 // is ERROR_FILE_NOT_FOUND when its folder exists, else ERROR_PATH_NOT_FOUND.
 void SetPathError(int err, const std::string& hostPath);
 
-// Attributes of a host entry called name (its last path component).
-DWORD AttributesOf(mode_t mode, std::string_view name);
+// Attributes of a host entry called name (its last path component); a
+// symbolic link adds FILE_ATTRIBUTE_REPARSE_POINT to its target's.
+DWORD AttributesOf(mode_t mode, std::string_view name, bool link = false);
 // The owner may not write: the platform's read-only attribute.
 inline bool IsReadOnly(mode_t mode) { return (mode & S_IWUSR) == 0; }
 
@@ -37,6 +38,10 @@ struct EntryTimes {
   FILETIME creation, lastAccess, lastWrite;
 };
 // statx on dirfd + path (AT_EMPTY_PATH with an empty path): false on failure.
-bool StatEntry(int dirfd, const char* path, struct stat* st, EntryTimes* times);
+// A symbolic link is described by its target, so that linked folders can be
+// browsed, and sets *link when given; a link whose target is missing is
+// described by itself.
+bool StatEntry(int dirfd, const char* path, struct stat* st, EntryTimes* times,
+               bool* link = nullptr);
 
 }  // namespace z::kernel

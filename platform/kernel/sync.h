@@ -17,7 +17,9 @@ constexpr DWORD EVENT_ALL_ACCESS = 0x001F0003;
 
 // Named events are shared inside the process (names are case-sensitive);
 // creating an existing name opens it and sets ERROR_ALREADY_EXISTS. A name
-// lives while a handle to it is open.
+// lives while a handle to it is open. Setting a named event also sets the
+// events of that name that other processes of the same user hold (each
+// process keeps its own state; resetting stays local).
 HANDLE CreateEventW(LPSECURITY_ATTRIBUTES security, BOOL manualReset, BOOL initialState,
                     LPCWSTR name);
 // Null with ERROR_FILE_NOT_FOUND when no event has that name.

@@ -6,9 +6,11 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <future>
 
@@ -56,6 +58,31 @@ std::shared_ptr<ThreadState> StateOf(HANDLE handle) {
   if (handle == kCurrentThread) return CurrentThreadState();
   auto thread = FindHandleOf<Thread>(handle, ObjectKind::Thread);
   return thread ? thread->state : nullptr;
+}
+
+// The host's nice value of the process when first asked: the base that
+// normal priority stands for.
+int BaseNice() {
+  static const int base = getpriority(PRIO_PROCESS, 0);
+  return base;
+}
+
+// Unprivileged programs may only lower their priority, so the priorities
+// above normal run at the normal nice value; below normal the nice value
+// rises by 5 per step and the idle priority is the host's SCHED_IDLE.
+bool ApplyHostPriority(pid_t tid, int priority) {
+  constexpr int kNiceSteps[] = {0, 0, 0, 0, 5, 10, 15, 0};
+  const bool idle = priority == THREAD_PRIORITY_IDLE;
+  sched_param param{};
+  if (sched_getscheduler(tid) != (idle ? SCHED_IDLE : SCHED_OTHER) &&
+      sched_setscheduler(tid, idle ? SCHED_IDLE : SCHED_OTHER, &param) != 0) {
+    return false;
+  }
+  if (idle) return true;
+  const int nice = std::min(BaseNice() + kNiceSteps[priority], 19);
+  errno = 0;
+  if (getpriority(PRIO_PROCESS, tid) == nice && errno == 0) return true;
+  return setpriority(PRIO_PROCESS, tid, nice) == 0;
 }
 
 bool StartHostThread(StartBlock* block, std::size_t stackSize) {
@@ -134,7 +161,15 @@ BOOL SetThreadPriority(HANDLE handle, int priority) {
   }
   std::shared_ptr<ThreadState> state = StateOf(handle);
   if (!state) return FALSE;
+  auto thread = handle == kCurrentThread ? nullptr : FindHandleOf<Thread>(handle, ObjectKind::Thread);
+  // Under the lock a thread that has not stored its exit code still runs, so
+  // its host id names no other thread.
   std::lock_guard guard(WaitLock());
+  const bool running = !thread || thread->exitCode == STILL_ACTIVE;
+  if (running && !ApplyHostPriority(static_cast<pid_t>(state->id), priority)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
   state->priority = priority;
   return TRUE;
 }

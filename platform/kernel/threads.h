@@ -12,8 +12,12 @@ using LPTHREAD_START_ROUTINE = DWORD (*)(LPVOID parameter);
 constexpr DWORD CREATE_SUSPENDED = 0x4;
 constexpr DWORD STILL_ACTIVE = 259;
 
-// The handheld's eight priorities, 3 being normal. Recorded only: the host
-// schedules every thread alike.
+// The handheld's eight priorities, 3 being normal. On the host, below normal
+// raises the thread's nice value above the process's by 5, 10 and 15
+// (priorities 4 to 6) and the idle priority (7) is SCHED_IDLE; normal and
+// above run at the process's nice value, as raising a priority needs
+// privileges. Going back up from a lowered priority is refused with
+// ERROR_ACCESS_DENIED unless the host's RLIMIT_NICE allows it.
 constexpr int THREAD_PRIORITY_TIME_CRITICAL = 0;
 constexpr int THREAD_PRIORITY_HIGHEST = 1;
 constexpr int THREAD_PRIORITY_ABOVE_NORMAL = 2;

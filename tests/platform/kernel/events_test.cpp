@@ -1,12 +1,15 @@
 #include "platform/kernel/errors.h"
 #include "platform/kernel/sync.h"
 #include "platform/kernel/threads.h"
+#include "platform/kernel/kernel.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -64,6 +67,52 @@ TEST(Events, NamedEventsAreSharedInTheProcess) {
   CloseHandle(opened);
   EXPECT_EQ(OpenEventW(EVENT_MODIFY_STATE, FALSE, u"BackLightChangeEvent"), nullptr);  // gone with its handles
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+// Starts the waiter holding the named event; false unless it listens in time.
+bool StartWaiter(const std::string& name, PROCESS_INFORMATION* started) {
+  const std::string ready = z::test::MakeTempDir("event") + "/ready";
+  std::u16string command = z::WideFromUtf8(name + " " + ready);
+  const std::u16string program = z::DevicePath(ZERKO_BIN_DIR "/kernel_event_waiter");
+  if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,
+                      started)) {
+    return false;
+  }
+  for (int i = 0; i < 1000 && !std::filesystem::exists(ready); ++i) Sleep(5);
+  return std::filesystem::exists(ready);
+}
+
+DWORD WaiterResult(PROCESS_INFORMATION& started) {
+  DWORD code = 99;
+  if (WaitForSingleObject(started.hProcess, 15000) == WAIT_OBJECT_0) GetExitCodeProcess(started.hProcess, &code);
+  CloseHandle(started.hThread);
+  CloseHandle(started.hProcess);
+  return code;
+}
+
+TEST(Events, SettingANamedEventReachesOtherProcessesOfTheUser) {
+  PROCESS_INFORMATION started{};
+  ASSERT_TRUE(StartWaiter("BackLightChangeEvent", &started));
+  HANDLE event = CreateEventW(nullptr, FALSE, FALSE, u"BackLightChangeEvent");
+  ASSERT_NE(event, nullptr);
+  EXPECT_TRUE(SetEvent(event));
+  CloseHandle(event);
+  EXPECT_EQ(WaiterResult(started), 0u);
+}
+
+TEST(Events, OtherNamesDoNotReachTheWaiter) {
+  PROCESS_INFORMATION started{};
+  ASSERT_TRUE(StartWaiter("ZerkoAwaited", &started));
+  HANDLE other = CreateEventW(nullptr, TRUE, FALSE, u"ZerkoOther");
+  SetEvent(other);
+  // The waiter's own event is still unset: setting it now ends the waiter,
+  // so an exit before that would have been the wrong event's doing.
+  EXPECT_EQ(WaitForSingleObject(started.hProcess, 200), WAIT_TIMEOUT);
+  HANDLE awaited = CreateEventW(nullptr, TRUE, FALSE, u"ZerkoAwaited");
+  SetEvent(awaited);
+  EXPECT_EQ(WaiterResult(started), 0u);
+  CloseHandle(other);
+  CloseHandle(awaited);
 }
 
 TEST(Waits, ForSeveralObjects) {

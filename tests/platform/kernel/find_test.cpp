@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -80,6 +81,26 @@ TEST_F(FindTest, ReportsAMissingFolder) {
   WIN32_FIND_DATAW data;
   EXPECT_EQ(FindFirstFileW((z::DevicePath(host_) + u"\\none\\*").c_str(), &data), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+}
+
+TEST_F(FindTest, SymbolicLinksShowTheirTargetAndTheReparseBit) {
+  std::filesystem::create_directory_symlink(host_ + "/Sub", host_ + "/folder-link");
+  std::filesystem::create_symlink(host_ + "/missing", host_ + "/dangling");
+  const std::u16string folder = z::DevicePath(host_);
+  WIN32_FIND_DATAW data;
+  HANDLE search = FindFirstFileW((folder + u"\\folder-link").c_str(), &data);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(data.dwFileAttributes, FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT);
+  FindClose(search);
+  search = FindFirstFileW((folder + u"\\dangling").c_str(), &data);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);  // listed, so that it can be deleted
+  EXPECT_EQ(data.dwFileAttributes, FILE_ATTRIBUTE_REPARSE_POINT);
+  FindClose(search);
+  EXPECT_EQ(GetFileAttributesW((folder + u"\\folder-link").c_str()),
+            FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT);
+  EXPECT_EQ(GetFileAttributesW((folder + u"\\Sub").c_str()), FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_TRUE(DeleteFileW((folder + u"\\folder-link").c_str()));
+  EXPECT_TRUE(std::filesystem::is_directory(host_ + "/Sub"));
 }
 
 TEST(Find, ListsTheWindowsMountAtTheRoot) {

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -76,13 +80,57 @@ TEST(Threads, StartSuspendedAndStopAtTheirNextWait) {
   CloseHandle(thread);
 }
 
-TEST(Threads, RecordPriorities) {
+struct HostScheduling {
+  std::atomic<bool> go{false};
+  std::atomic<bool> measured{false};
+  int policy = -1;
+  int nice = 0;
+};
+
+DWORD MeasureOwnScheduling(LPVOID raw) {
+  auto* s = static_cast<HostScheduling*>(raw);
+  while (!s->go) Sleep(1);
+  s->policy = sched_getscheduler(0);
+  s->nice = getpriority(PRIO_PROCESS, 0);
+  s->measured = true;
+  return 0;
+}
+
+TEST(Threads, PrioritiesMapOntoNiceValuesAndSchedIdle) {
+  const int base = getpriority(PRIO_PROCESS, 0);
+  struct Case {
+    int priority;
+    int policy;
+    int niceStep;
+  } cases[] = {
+      {THREAD_PRIORITY_TIME_CRITICAL, SCHED_OTHER, 0}, {THREAD_PRIORITY_NORMAL, SCHED_OTHER, 0},
+      {THREAD_PRIORITY_BELOW_NORMAL, SCHED_OTHER, 5},  {THREAD_PRIORITY_LOWEST, SCHED_OTHER, 10},
+      {THREAD_PRIORITY_ABOVE_IDLE, SCHED_OTHER, 15},   {THREAD_PRIORITY_IDLE, SCHED_IDLE, -1},
+  };
+  for (const Case& c : cases) {
+    HostScheduling seen;
+    HANDLE thread = CreateThread(nullptr, 0, MeasureOwnScheduling, &seen, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_TRUE(SetThreadPriority(thread, c.priority)) << c.priority;
+    EXPECT_EQ(GetThreadPriority(thread), c.priority);
+    seen.go = true;
+    ASSERT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
+    EXPECT_EQ(seen.policy, c.policy) << c.priority;
+    if (c.niceStep >= 0) {
+      EXPECT_EQ(seen.nice, std::min(base + c.niceStep, 19)) << c.priority;
+    }
+    // An ended thread's priority is only recorded: its host id may be reused.
+    EXPECT_TRUE(SetThreadPriority(thread, THREAD_PRIORITY_NORMAL));
+    CloseHandle(thread);
+  }
+  EXPECT_EQ(sched_getscheduler(0), SCHED_OTHER);  // the caller's own stays
+  EXPECT_EQ(getpriority(PRIO_PROCESS, 0), base);
+}
+
+TEST(Threads, RefuseBadPriorities) {
   EXPECT_EQ(GetThreadPriority(GetCurrentThread()), THREAD_PRIORITY_NORMAL);
-  EXPECT_TRUE(SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_IDLE));
-  EXPECT_EQ(GetThreadPriority(GetCurrentThread()), THREAD_PRIORITY_IDLE);
   EXPECT_FALSE(SetThreadPriority(GetCurrentThread(), 8));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
-  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL);
   EXPECT_EQ(GetThreadPriority(reinterpret_cast<HANDLE>(0x4321)), THREAD_PRIORITY_ERROR_RETURN);
   EXPECT_TRUE(CloseHandle(GetCurrentThread()));
 }

@@ -124,3 +124,30 @@ TEST(StorageCards, MountedMediaAreTheCards) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StorageCards, CardPathBeyondThePathBufferIsPassedOver) {
+  // "\mnt\" + 255 characters: the card's name has 259 characters, its path
+  // with the leading backslash and the terminator would need 261.
+  const std::string longMount = "/mnt/" + std::string(255, 'c');
+  const std::string table = z::test::MakeTempDir("mounts") + "/mounts";
+  {
+    std::ofstream mounts(table);
+    mounts << "/dev/sdb1 " << longMount << " vfat rw 0 0\n";
+  }
+  z::SetMountTableFile(table);
+  WCHAR first[MAX_PATH + 8];
+  std::fill(std::begin(first), std::end(first), u'#');
+  EXPECT_FALSE(GetFirstStorageCardPath(first));
+  EXPECT_EQ(first[MAX_PATH], u'#');
+  {
+    std::ofstream mounts(table, std::ios::app);
+    mounts << "/dev/sdc1 /mnt/SHORT vfat rw 0 0\n";
+  }
+  EXPECT_TRUE(GetFirstStorageCardPath(first));
+  EXPECT_EQ(std::u16string(first), u"\\mnt\\SHORT");
+  z::SetMountTableFile("");
+}
+
+}  // namespace
