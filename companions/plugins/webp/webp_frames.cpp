@@ -1,5 +1,7 @@
 #include "companions/plugins/webp/webp_frames.h"
 
+#include <cstring>
+
 #include "imaging/core/base/mem_alloc.h"
 
 namespace {
@@ -50,6 +52,7 @@ void WebpFrames::Close() {
   if (decoder_) WebPAnimDecoderDelete(decoder_);
   decoder_ = nullptr;
   GetMemAlloc()->Free(data_);
+  GetMemAlloc()->Free(canvas_);
   data_ = nullptr;
   canvas_ = nullptr;
   decoded_ = -1;
@@ -72,16 +75,22 @@ ImgError WebpFrames::Open(ImgStream* stream) {
   facts_.height = features.height;
   facts_.alpha = features.has_alpha != 0;
   facts_.encoding = EncodingOf(features);
-  if (std::int64_t{facts_.width} * facts_.height * 4 > kMostCanvasBytes) {
+  const std::int64_t canvasBytes = std::int64_t{facts_.width} * facts_.height * 4;
+  if (canvasBytes > kMostCanvasBytes) {
     Close();
     return IMGERR_NO_MEMORY;
   }
-  if (!StartDecoder()) {
+  canvasBytes_ = static_cast<std::size_t>(canvasBytes);
+  canvas_ = static_cast<BYTE*>(GetMemAlloc()->Alloc(canvasBytes_));
+  if (!canvas_) {
     Close();
-    return IMGERR_CORRUPT;
+    return IMGERR_NO_MEMORY;
   }
+  facts_.frameCount = 1;
+  if (!features.has_animation) return IMGERR_OK;
   WebPAnimInfo info;
-  if (!WebPAnimDecoderGetInfo(decoder_, &info) || info.frame_count == 0) {
+  if (!StartDecoder() || !WebPAnimDecoderGetInfo(decoder_, &info) || info.frame_count == 0 ||
+      static_cast<int>(info.canvas_width) != facts_.width || static_cast<int>(info.canvas_height) != facts_.height) {
     Close();
     return IMGERR_CORRUPT;
   }
@@ -99,23 +108,35 @@ bool WebpFrames::StartDecoder() {
   return decoder_ != nullptr;
 }
 
+bool WebpFrames::DecodeStill() {
+  return WebPDecodeBGRAInto(data_, size_, canvas_, canvasBytes_, facts_.width * 4) != nullptr;
+}
+
+bool WebpFrames::DecodeNext() {
+  uint8_t* composed = nullptr;
+  int timestamp = 0;
+  if (!WebPAnimDecoderGetNext(decoder_, &composed, &timestamp)) return false;
+  std::memcpy(canvas_, composed, canvasBytes_);
+  return true;
+}
+
 const BYTE* WebpFrames::Frame(int index) {
-  if (!decoder_ || index < 0 || index >= facts_.frameCount) return nullptr;
+  if (!canvas_ || index < 0 || index >= facts_.frameCount) return nullptr;
   if (index == decoded_) return canvas_;
+  if (!decoder_) {
+    decoded_ = DecodeStill() ? 0 : -1;
+    return decoded_ == 0 ? canvas_ : nullptr;
+  }
   if (index < decoded_) {
     WebPAnimDecoderReset(decoder_);
     decoded_ = -1;
   }
   while (decoded_ < index) {
-    uint8_t* canvas = nullptr;
-    int timestamp = 0;
-    if (!WebPAnimDecoderGetNext(decoder_, &canvas, &timestamp)) {
+    if (!DecodeNext()) {
       WebPAnimDecoderReset(decoder_);
       decoded_ = -1;
-      canvas_ = nullptr;
       return nullptr;
     }
-    canvas_ = canvas;
     ++decoded_;
   }
   return canvas_;

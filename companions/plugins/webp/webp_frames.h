@@ -1,6 +1,8 @@
-// A WebP file held in memory and libwebp's animation decoder over it, which
-// composes the frames of animated files onto the canvas (still files are
-// one frame of it). Frames come in order; an earlier one starts over.
+// A WebP file held in memory, decoded into a canvas from the allocator
+// (made before any decoding, so that what the allocator refuses is never
+// decoded): still files straight into it, animated ones through libwebp's
+// animation decoder, which composes their frames. Frames come in order; an
+// earlier one starts over.
 #pragma once
 
 #include <webp/decode.h>
@@ -35,12 +37,15 @@ class WebpFrames {
 
  private:
   bool StartDecoder();
+  bool DecodeStill();
+  bool DecodeNext();
   void Close();
 
   BYTE* data_ = nullptr;
   std::size_t size_ = 0;
   WebpFacts facts_;
-  WebPAnimDecoder* decoder_ = nullptr;
-  const BYTE* canvas_ = nullptr;  // the decoder's, after frame decoded_
+  WebPAnimDecoder* decoder_ = nullptr;  // animated files only
+  BYTE* canvas_ = nullptr;              // after frame decoded_
+  std::size_t canvasBytes_ = 0;
   int decoded_ = -1;
 };
