@@ -105,6 +105,20 @@ TEST_F(FrameModules, EveryFrameLoadsWithThePixelsPillowShows) {
   }
 }
 
+// GIFs of other encoders: the libtiff manual's illustrations (Debian's
+// libtiff-doc, copied into tests/data with their copyright).
+TEST_F(FrameModules, GifsOfOtherEncodersLoadAsPillowShowsThem) {
+  for (const char* file : {"cat.gif", "jim.gif", "ring.gif", "strike.gif"}) {
+    SCOPED_TRACE(file);
+    const std::string path = dir_ + "/" + file;
+    std::filesystem::copy_file(std::string(ZERKO_TESTDATA_DIR) + "/gif/libtiff-doc/" + file, path);
+    Image image;
+    ASSERT_EQ(LoadImage(image, path), IMGERR_OK);
+    EXPECT_EQ(image.bits.frameCount, 1);
+    EXPECT_EQ(MaxDifference(PictureOf(image.bits), PillowDecode(path)), 0);
+  }
+}
+
 TEST_F(FrameModules, ReadInfoCountsTheFramesWithoutPixels) {
   for (const FramesCase& c : kFramesCases) {
     SCOPED_TRACE(c.file);
