@@ -72,11 +72,11 @@ void GifCanvas::BeginFrame(const GifFrame& frame) {
   DWORD table[256];
   colorCount_ = TableColors(frame.colors, table);
   for (int i = 0; i < colorCount_; ++i) {
-    colors_[i][0] = static_cast<BYTE>(table[i]);
-    colors_[i][1] = static_cast<BYTE>(table[i] >> 8);
-    colors_[i][2] = static_cast<BYTE>(table[i] >> 16);
+    colors_[3 * i] = static_cast<BYTE>(table[i]);
+    colors_[3 * i + 1] = static_cast<BYTE>(table[i] >> 8);
+    colors_[3 * i + 2] = static_cast<BYTE>(table[i] >> 16);
   }
-  std::fill(&colors_[colorCount_][0], &colors_[0][0] + sizeof colors_, BYTE{0});
+  std::fill(colors_ + 3 * colorCount_, colors_ + sizeof colors_, BYTE{0});
   disposal_ = frame.disposal;
   disposed_ = area_;
   if (disposal_ == DISPOSE_PREVIOUS && !area_.Empty()) {
@@ -99,7 +99,7 @@ void GifCanvas::PutRow(int y, const BYTE* indices) {
     if (indexed_) {
       out[x] = static_cast<BYTE>(index);
     } else {
-      std::memcpy(out + 3 * x, colors_[index], 3);
+      std::memcpy(out + 3 * x, colors_ + 3 * index, 3);
     }
   }
 }

@@ -52,7 +52,7 @@ class GifCanvas {
   // The current frame.
   GifFrame frame_;
   Area area_;
-  BYTE colors_[256][3] = {};  // its table as blue, green, red
+  BYTE colors_[256 * 3] = {};  // its table as blue, green, red
   int colorCount_ = 0;
   // The disposal still to apply, of the frame drawn last.
   int disposal_ = DISPOSAL_UNSPECIFIED;

@@ -7,7 +7,7 @@
 
 namespace {
 
-// The page is read whole as 32-bit colour; larger ones are refused before
+// A page may be read whole as 32-bit colour; larger ones are refused before
 // anything is allocated.
 constexpr std::int64_t kMostPageBytes = std::int64_t{256} << 20;
 
@@ -94,18 +94,54 @@ ImgError TiffCodec::Decode(TiffFile& file, int index) {
   PageFacts page;
   if (!ReadPageFacts(tiff, &page)) return IMGERR_CORRUPT;
   FillFacts(page, pages, target);
+  if (std::int64_t{page.width} * page.height * 4 > kMostPageBytes) return IMGERR_NO_MEMORY;
+  const int width = static_cast<int>(page.width), height = static_cast<int>(page.height);
+  TiffPlain plain;
+  return PlainLayout(tiff, &plain) ? DecodePlain(file, plain, width, height) : DecodeRgba(file, width, height);
+}
+
+ImgError TiffCodec::DecodeRgba(TiffFile& file, int width, int height) {
+  TIFF* tiff = file.Get();
   char why[1024] = {};
   if (!TIFFRGBAImageOK(tiff, why)) return IMGERR_COLOR_MODE;
-  const std::int64_t bytes = std::int64_t{page.width} * page.height * 4;
-  if (bytes > kMostPageBytes) return IMGERR_NO_MEMORY;
+  const std::int64_t bytes = std::int64_t{width} * height * 4;
   auto* abgr = static_cast<std::uint32_t*>(GetMemAlloc()->Alloc(static_cast<std::size_t>(bytes)));
   if (!abgr) return IMGERR_NO_MEMORY;
   ImgError result = IMGERR_OK;
-  if (!TIFFReadRGBAImageOriented(tiff, page.width, page.height, abgr, ORIENTATION_TOPLEFT, 1)) {
+  if (!TIFFReadRGBAImageOriented(tiff, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), abgr,
+                                 ORIENTATION_TOPLEFT, 1)) {
     result = Failure(file);
   }
-  if (result == IMGERR_OK) result = Place(abgr, static_cast<int>(page.width), static_cast<int>(page.height));
+  if (result == IMGERR_OK) result = Place(abgr, width, height);
   GetMemAlloc()->Free(abgr);
+  return result;
+}
+
+ImgError TiffCodec::DecodePlain(TiffFile& file, const TiffPlain& plain, int width, int height) {
+  TIFF* tiff = file.Get();
+  const LONG storedBits = target->origBitCount;
+  if (!AllocateForDepth(width, height, plain.bitmapBits, plain.colors, plain.colorCount)) return IMGERR_NO_MEMORY;
+  target->origBitCount = storedBits;
+  RowPlacer placer;
+  if (!placer.Prepare(target, width, height, plain.format)) return IMGERR_NO_MEMORY;
+  const tmsize_t rowBytes = TIFFScanlineSize(tiff);
+  const int pixelBytes = plain.format == RowFormat::Index8 ? 1 : 3;
+  if (rowBytes < static_cast<tmsize_t>(width) * pixelBytes) return IMGERR_CORRUPT;
+  BYTE* stored = static_cast<BYTE*>(GetMemAlloc()->Alloc(static_cast<std::size_t>(rowBytes)));
+  if (!stored) return IMGERR_NO_MEMORY;
+  ImgError result = IMGERR_OK;
+  for (int y = 0; y < height && result == IMGERR_OK && !CodecAbortRequested(); ++y) {
+    if (TIFFReadScanline(tiff, stored, static_cast<std::uint32_t>(y), 0) != 1) {
+      result = Failure(file);
+      break;
+    }
+    if (!placer.Wanted(y)) continue;
+    PlainRow(plain, stored, width, placer.Row(y));
+    placer.Place(y);
+    Progress(y, height);
+  }
+  GetMemAlloc()->Free(stored);
+  if (result == IMGERR_OK && Fitting() && !FitDecoded()) result = IMGERR_NO_MEMORY;
   return result;
 }
 

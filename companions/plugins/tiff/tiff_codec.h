@@ -1,11 +1,12 @@
 // TIFF through libtiff: every page (directory) of strips or tiles, 1 to 16
 // bits per sample, grey, palette, RGB(A), CMYK and YCbCr, uncompressed or
 // LZW, Deflate, PackBits, JPEG and fax coded, read as colour with alpha
-// composited over white. Pictures are written as 24-bit colour or 8-bit
+// composited over white (8-bit grey and palette pages as 8-bit pictures). Pictures are written as 24-bit colour or 8-bit
 // palette pages, Deflate or LZW compressed.
 #pragma once
 
 #include "companions/plugins/tiff/tiff_file.h"
+#include "companions/plugins/tiff/tiff_plain.h"
 #include "imaging/formats/codec/img_loader.h"
 #include "io/img_stream.h"
 
@@ -18,6 +19,8 @@ class TiffCodec final : public ImgLoader {
 
  private:
   ImgError Decode(TiffFile& file, int index);
+  ImgError DecodeRgba(TiffFile& file, int width, int height);
+  ImgError DecodePlain(TiffFile& file, const TiffPlain& plain, int width, int height);
   ImgError Place(const std::uint32_t* abgr, int width, int height);
   ImgError Encode(const ImgBits& image, int quality);
 };
