@@ -22,7 +22,7 @@ ImgError ReadWhole(ImgStream* stream, BYTE** data, std::size_t* size) {
         memory->Free(block);
         return IMGERR_NO_MEMORY;
       }
-      BYTE* grown = static_cast<BYTE*>(memory->Realloc(block, capacity + kReadStep));
+      BYTE* grown = static_cast<BYTE*>(block ? memory->Realloc(block, capacity + kReadStep) : memory->Alloc(kReadStep));
       if (!grown) {
         memory->Free(block);
         return IMGERR_NO_MEMORY;

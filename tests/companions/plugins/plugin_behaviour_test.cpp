@@ -195,7 +195,7 @@ int AbortAtRowTen(int, const int* info, int, void*) {
 
 TEST_F(CodecModules, AbortFromAnotherThreadStopsTheDecodeWithoutLeaks) {
   std::unique_ptr<Image> source = PatternImage(640, 480, 24, true);
-  for (const char* name : {"/abort.jpg", "/abort.png", "/abort_fit.jpg"}) {
+  for (const char* name : {"/abort.jpg", "/abort.png", "/abort_fit.jpg", "/abort.tif", "/abort.webp"}) {
     SCOPED_TRACE(name);
     const std::string path = dir_ + name;
     ASSERT_EQ(SaveImage(*source, path), IMGERR_OK);
