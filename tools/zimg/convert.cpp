@@ -13,12 +13,11 @@ constexpr long kMostFrame = 0x7FFFFFFF;
 
 int RunConvert(CommandArgs& args) {
   long quality = kDefaultQuality;
-  std::string_view text;
-  bool missing = false;
-  if (TakeOption(args, "quality", &text, &missing) && !ParseNumber(text, 0, 100, &quality)) return kUsageError;
   long frame = 0;
-  if (TakeOption(args, "frame", &text, &missing) && !ParseNumber(text, 0, kMostFrame, &frame)) return kUsageError;
-  if (missing || !OnlyPositional(args, 2)) return kUsageError;
+  if (!TakeNumber(args, "quality", 0, 100, &quality) || !TakeNumber(args, "frame", 0, kMostFrame, &frame) ||
+      !OnlyPositional(args, 2)) {
+    return kUsageError;
+  }
   Image image;
   ImgLoadOptions options = DefaultLoadOptions();
   options.flags = IMGOPT_TRUE_COLOR;

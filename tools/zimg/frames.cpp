@@ -15,10 +15,7 @@ constexpr long kDefaultQuality = 95;
 
 int RunFrames(CommandArgs& args) {
   long quality = kDefaultQuality;
-  std::string_view text;
-  bool missing = false;
-  if (TakeOption(args, "quality", &text, &missing) && !ParseNumber(text, 0, 100, &quality)) return kUsageError;
-  if (missing || !OnlyPositional(args, 2)) return kUsageError;
+  if (!TakeNumber(args, "quality", 0, 100, &quality) || !OnlyPositional(args, 2)) return kUsageError;
   const std::optional<FramePattern> pattern = FramePattern::Parse(args[1]);
   if (!pattern) return kUsageError;
   Image image;

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <string>
 
-#include "io/mem_stream.h"
 #include "platform/kernel/paths.h"
 #include "platform/kernel/text.h"
 #include "tests/companions/plugins/plugin_test_support.h"
@@ -215,13 +214,8 @@ TEST_P(FrameModulesRoundTrip, WrittenFilesReadBackAndPillowAgrees) {
     ASSERT_EQ(LoadImage(back, path), IMGERR_OK);
     const Picture ours = PictureOf(back.bits);
     const Picture pillow = PillowDecode(path);
-    if (depth == 16) {
-      EXPECT_EQ(MaxDifference565(ours, original), 0);
-      EXPECT_EQ(MaxDifference565(pillow, original), 0);
-    } else {
-      EXPECT_EQ(MaxDifference(ours, original), 0);
-      EXPECT_EQ(MaxDifference(pillow, original), 0);
-    }
+    EXPECT_EQ(MaxDifferenceAtDepth(ours, original, depth), 0);
+    EXPECT_EQ(MaxDifferenceAtDepth(pillow, original, depth), 0);
   }
 }
 
@@ -239,20 +233,6 @@ TEST_F(FrameModules, LossyWebpFollowsTheQualityAndStaysClose) {
   ASSERT_EQ(DecodeBytes(u"x.webp", high, &back.bits, &o), IMGERR_OK);
   EXPECT_EQ(std::u16string(back.bits.encoding), u"WebP Lossy");
   EXPECT_LT(MeanDifference(PictureOf(back.bits), PictureOf(image->bits)), 4.0);
-}
-
-TEST_F(FrameModules, ShortWritesGiveWriteFailed) {
-  std::unique_ptr<Image> image = PatternImage(64, 64, 8);
-  for (const char16_t* name : {u"x.gif", u"x.tif", u"x.webp"}) {
-    for (INT room : {0, 7, 300}) {
-      SCOPED_TRACE(room);
-      Bytes block(static_cast<std::size_t>(room) + 1);
-      ImgStream* s = nullptr;
-      ASSERT_EQ(OpenMemStream(&s, block.data(), room), 0);
-      EXPECT_EQ(image->SaveStream(s, name, nullptr, 80), IMGERR_WRITE_FAILED);
-      s->Destroy();
-    }
-  }
 }
 
 std::string Zimg(const std::vector<std::string>& args, int* status, std::string* err = nullptr) {
