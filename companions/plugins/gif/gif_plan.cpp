@@ -40,8 +40,9 @@ void Decide(const Survey& s, GifPlan* plan) {
   plan->indexed = s.sameTable && s.sameTransparency && (transparent || !s.uncovers) &&
                   (s.transparent == NO_TRANSPARENT_COLOR || transparent);
   if (!plan->indexed) return;
+  // Indices past a short table show black, as they do in colour.
   std::copy_n(s.first, s.firstCount, plan->colors);
-  plan->colorCount = s.firstCount;
+  plan->colorCount = 256;
   if (transparent) {
     plan->clearIndex = static_cast<BYTE>(s.transparent);
     plan->colors[s.transparent] = kWhite;
