@@ -11,6 +11,7 @@ usage: compare_with_peers.py <build dir>
        PNG, encode time against `cwebp -lossless` of the same pixels
 """
 import json
+import resource
 import os
 import subprocess
 import sys
@@ -62,12 +63,16 @@ def pillow_frames(path):
 
 
 def cwebp_seconds(ppm, out):
-    runs = []
+    """Best wall time and best processor time (user + system) of three runs."""
+    runs, cpu = [], []
     for _ in range(3):
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
         start = time.perf_counter()
         subprocess.run(["cwebp", "-quiet", "-lossless", ppm, "-o", out], check=True)
         runs.append(time.perf_counter() - start)
-    return min(runs), os.path.getsize(out)
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        cpu.append(after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime)
+    return min(runs), min(cpu), os.path.getsize(out)
 
 
 def main():
@@ -82,7 +87,7 @@ def main():
         b = {x["name"].split("/")[0]: x for x in json.loads(out)["benchmarks"]}
         ms = lambda name: b[name]["real_time"]  # noqa: E731 (all in milliseconds)
         pil_gif, pil_tiff = pillow_frames(gif) * 1e3, pillow_frames(tiff) * 1e3
-        cwebp, cwebp_size = cwebp_seconds(shot, os.path.join(tmp, "cwebp.webp"))
+        cwebp, cwebp_cpu, cwebp_size = cwebp_seconds(shot, os.path.join(tmp, "cwebp.webp"))
     print(f"GIF 100 frames  ours {ms('BM_GifEveryFrame'):8.2f} ms  Pillow {pil_gif:8.2f} ms  "
           f"= {ms('BM_GifEveryFrame') / pil_gif:.2f} x Pillow (target <= 1.0)")
     print(f"TIFF 20 pages   ours {ms('BM_TiffEveryPage'):8.2f} ms  Pillow {pil_tiff:8.2f} ms  "
@@ -92,6 +97,9 @@ def main():
           f"cwebp {cwebp_size} bytes")
     print(f"WebP encode     ours {ms('BM_WebpLosslessShot'):8.1f} ms  cwebp -lossless {cwebp * 1e3:8.1f} ms "
           f"(whole process, PPM read included) = {ms('BM_WebpLosslessShot') / (cwebp * 1e3):.2f} x (target <= 1.1)")
+    cpu = b["BM_WebpLosslessShot"]["cpu_time"]
+    print(f"WebP encode CPU ours {cpu:8.1f} ms  cwebp -lossless {cwebp_cpu * 1e3:8.1f} ms "
+          f"= {cpu / (cwebp_cpu * 1e3):.2f} x (processor time, every thread; for a busy machine)")
 
 
 if __name__ == "__main__":

@@ -103,7 +103,7 @@ void BM_PngShot(benchmark::State& state) { SaveShot<PngCodec>(state, 90); }
 
 BENCHMARK(BM_GifEveryFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TiffEveryPage)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WebpLosslessShot)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WebpLosslessShot)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
 BENCHMARK(BM_PngShot)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

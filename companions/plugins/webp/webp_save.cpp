@@ -62,7 +62,6 @@ bool MakeConfig(int quality, WebPConfig* config) {
   }
   config->lossless = lossless ? 1 : 0;
   config->method = kMethod;
-  config->thread_level = 1;
   return WebPValidateConfig(config) != 0;
 }
 
