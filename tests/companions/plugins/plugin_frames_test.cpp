@@ -118,6 +118,31 @@ TEST_F(FrameModules, GifsOfOtherEncodersLoadAsPillowShowsThem) {
   }
 }
 
+// Where viewers differ, ours shows what browsers show: a frame disposed to
+// "background" leaves transparent screen (white), not the background colour
+// (Pillow paints the background colour when the file has no transparency).
+TEST_F(FrameModules, GifBackgroundDisposalLeavesTransparentScreen) {
+  const Bytes gif = {
+      'G', 'I', 'F', '8', '9', 'a', 2, 0, 1, 0, 0x81, 1, 0,  // 2 x 1, table of 4, background red
+      0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255,             // black, red, green, blue
+      0x21, 0xF9, 4, 2 << 2, 0, 0, 0, 0,                    // frame 0: dispose to background
+      0x2C, 0, 0, 0, 0, 2, 0, 1, 0, 0, 2, 2, 0x04, 0x0A, 0,  // 2 x 1 black (LZW: clear 0 0 end)
+      0x21, 0xF9, 4, 1 << 2, 0, 0, 0, 0,                    // frame 1: left in place
+      0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x54, 0x01, 0,  // 1 x 1 green at 0,0 (clear 2 end)
+      0x3B};
+  const std::string path = dir_ + "/clear.gif";
+  WriteBytes(path, gif);
+  Image image;
+  ASSERT_EQ(LoadImage(image, path), IMGERR_OK);
+  ASSERT_EQ(image.bits.frameCount, 2);
+  EXPECT_EQ(image.bits.header->biBitCount, 24);
+  Picture first = PictureOf(image.bits);
+  EXPECT_EQ(first.rgb, (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0}));
+  ImgLoadOptions o = OptionsWith(IMGOPT_TRUE_COLOR);
+  ASSERT_EQ(image.LoadFrame(&o, 1), IMGERR_OK);
+  EXPECT_EQ(PictureOf(image.bits).rgb, (std::vector<std::uint8_t>{0, 255, 0, 255, 255, 255}));
+}
+
 TEST_F(FrameModules, ReadInfoCountsTheFramesWithoutPixels) {
   for (const FramesCase& c : kFramesCases) {
     SCOPED_TRACE(c.file);
