@@ -17,7 +17,7 @@ void FillFacts(const WebpFacts& facts, ImgBits* out) {
 
 int WebpCodec::ReadInfo(ImgStream* source, ImgBits* info, ImgLoadOptions*) {
   WebpFrames frames;
-  if (frames.Open(source) != IMGERR_OK) return 0;
+  if (frames.Read(source) != IMGERR_OK) return 0;
   FillFacts(frames.Facts(), info);
   return 1;
 }

@@ -58,7 +58,7 @@ void WebpFrames::Close() {
   decoded_ = -1;
 }
 
-ImgError WebpFrames::Open(ImgStream* stream) {
+ImgError WebpFrames::Read(ImgStream* stream) {
   Close();
   BYTE* data = nullptr;
   std::size_t size = 0;
@@ -75,6 +75,20 @@ ImgError WebpFrames::Open(ImgStream* stream) {
   facts_.height = features.height;
   facts_.alpha = features.has_alpha != 0;
   facts_.encoding = EncodingOf(features);
+  facts_.animated = features.has_animation != 0;
+  facts_.frameCount = 1;
+  if (!facts_.animated) return IMGERR_OK;
+  const WebPData file{data_, size_};
+  WebPDemuxer* demux = WebPDemux(&file);
+  facts_.frameCount = demux ? static_cast<int>(WebPDemuxGetI(demux, WEBP_FF_FRAME_COUNT)) : 0;
+  WebPDemuxDelete(demux);
+  if (facts_.frameCount > 0) return IMGERR_OK;
+  Close();
+  return IMGERR_CORRUPT;
+}
+
+ImgError WebpFrames::Open(ImgStream* stream) {
+  if (ImgError result = Read(stream); result != IMGERR_OK) return result;
   const std::int64_t canvasBytes = std::int64_t{facts_.width} * facts_.height * 4;
   if (canvasBytes > kMostCanvasBytes) {
     Close();
@@ -86,15 +100,14 @@ ImgError WebpFrames::Open(ImgStream* stream) {
     Close();
     return IMGERR_NO_MEMORY;
   }
-  facts_.frameCount = 1;
-  if (!features.has_animation) return IMGERR_OK;
+  if (!facts_.animated) return IMGERR_OK;
   WebPAnimInfo info;
-  if (!StartDecoder() || !WebPAnimDecoderGetInfo(decoder_, &info) || info.frame_count == 0 ||
-      static_cast<int>(info.canvas_width) != facts_.width || static_cast<int>(info.canvas_height) != facts_.height) {
+  if (!StartDecoder() || !WebPAnimDecoderGetInfo(decoder_, &info) ||
+      static_cast<int>(info.frame_count) != facts_.frameCount || static_cast<int>(info.canvas_width) != facts_.width ||
+      static_cast<int>(info.canvas_height) != facts_.height) {
     Close();
     return IMGERR_CORRUPT;
   }
-  facts_.frameCount = static_cast<int>(info.frame_count);
   return IMGERR_OK;
 }
 

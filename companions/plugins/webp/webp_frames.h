@@ -17,6 +17,7 @@ struct WebpFacts {
   int height = 0;
   int frameCount = 0;
   bool alpha = false;
+  bool animated = false;
   const char16_t* encoding = u"WebP";
 };
 
@@ -27,7 +28,9 @@ class WebpFrames {
   WebpFrames& operator=(const WebpFrames&) = delete;
   ~WebpFrames();
 
-  // Reads the whole stream and checks the file's facts.
+  // Reads the whole stream and the file's facts, decoding nothing.
+  ImgError Read(ImgStream* stream);
+  // Read, then makes the canvas and the decoder.
   ImgError Open(ImgStream* stream);
   bool IsOpen() const { return data_ != nullptr; }
   const WebpFacts& Facts() const { return facts_; }
