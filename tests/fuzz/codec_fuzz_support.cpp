@@ -37,3 +37,24 @@ void FuzzCodec(ImgLoader& codec, const std::uint8_t* data, std::size_t size) {
   }
   stream->Destroy();
 }
+
+void FuzzFrames(ImgLoader& codec, const std::uint8_t* data, std::size_t size, int most) {
+  SetMemAlloc(&capped);
+  std::vector<std::uint8_t> copy(data, data + size);
+  copy.push_back(0);
+  ImgStream* stream = nullptr;
+  if (OpenMemStream(&stream, copy.data(), static_cast<INT>(size)) != 0) return;
+  ImgLoadOptions options = DefaultLoadOptions();
+  options.flags = IMGOPT_TRUE_COLOR;
+  ImgBits bits;
+  bits.Reset();
+  if (codec.Load(stream, &bits, &options) == IMGERR_OK) {
+    const int frames = bits.frameCount < most ? bits.frameCount : most;
+    for (int n = 1; n <= frames; ++n) {
+      stream->Seek(0, kSeekBegin);
+      codec.LoadFrame(stream, &bits, &options, n < frames ? n : 1);
+    }
+  }
+  bits.ReleasePixels();
+  stream->Destroy();
+}

@@ -11,3 +11,7 @@
 #include "imaging/formats/codec/img_loader.h"
 
 void FuzzCodec(ImgLoader& codec, const std::uint8_t* data, std::size_t size);
+
+// Then the frames after the first through the same codec, as a viewer steps
+// through them: forward up to most frames, then back to the second.
+void FuzzFrames(ImgLoader& codec, const std::uint8_t* data, std::size_t size, int most);

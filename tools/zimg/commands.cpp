@@ -4,8 +4,11 @@
 const ZimgCommand kZimgCommands[] = {
     {"formats", "zimg formats", RunFormats},
     {"info", "zimg info FILE|URL", RunInfo},
-    {"convert", "zimg convert IN|URL OUT [--quality N] [--max-pixels N]   (quality 0 to 100; max-pixels 0: no limit)",
+    {"convert", "zimg convert IN|URL OUT [--quality N] [--max-pixels N] [--frame F]\n"
+     "         (quality 0 to 100; max-pixels 0: no limit; F from 0)",
      RunConvert},
+    {"frames", "zimg frames IN OUTPATTERN [--quality N]   (OUTPATTERN with one %d, e.g. frame%03d.png)",
+     RunFrames},
     {"capture",
      "zimg capture [--select | --region X,Y,W,H | --active | --window ID|TITLE | --monitor N|pointer]\n"
      "         [--no-frame] [--cursor] [--delay SECONDS] [--format EXT] [--quality N] [--clipboard] [OUT]\n"

@@ -1,5 +1,5 @@
-// zimg convert IN|URL OUT: loads at full colour depth, saves through the codec
-// that OUT's extension selects.
+// zimg convert IN|URL OUT: loads at full colour depth (frame or page F with
+// --frame F), saves through the codec that OUT's extension selects.
 #include <climits>
 
 #include "imaging/core/image.h"
@@ -9,6 +9,7 @@
 namespace {
 
 constexpr long kDefaultQuality = 95;
+constexpr long kMostFrame = 0x7FFFFFFF;
 
 // N of "--max-pixels N" as the load's pixel budget: 0 lifts the limit, and so
 // does any N beyond what the budget's word can hold.
@@ -20,19 +21,21 @@ DWORD PixelBudget(long pixels) {
 
 int RunConvert(CommandArgs& args) {
   long quality = kDefaultQuality;
-  std::string_view text;
-  bool missing = false;
-  if (TakeOption(args, "quality", &text, &missing) && !ParseNumber(text, 0, 100, &quality)) return kUsageError;
+  long frame = 0;
   long maxPixels = kDefaultMaxPixels;
-  if (TakeOption(args, "max-pixels", &text, &missing) && !ParseNumber(text, 0, LONG_MAX, &maxPixels)) {
+  if (!TakeNumber(args, "quality", 0, 100, &quality) || !TakeNumber(args, "frame", 0, kMostFrame, &frame) ||
+      !TakeNumber(args, "max-pixels", 0, LONG_MAX, &maxPixels) || !OnlyPositional(args, 2)) {
     return kUsageError;
   }
-  if (missing || !OnlyPositional(args, 2)) return kUsageError;
   Image image;
   ImgLoadOptions options = DefaultLoadOptions();
   options.flags = IMGOPT_TRUE_COLOR;
   options.maxPixels = PixelBudget(maxPixels);
   if (ImgError code = image.LoadFile(SourceOf(std::string(args[0])).c_str(), &options)) return Fail(code, args[0]);
+  if (frame >= image.bits.frameCount) return Fail(IMGERR_BAD_FRAME, args[0]);
+  if (frame > 0) {
+    if (ImgError code = image.LoadFrame(&options, static_cast<int>(frame))) return Fail(code, args[0]);
+  }
   if (ImgError code = image.SaveFile(DevicePathOf(std::string(args[1])).c_str(), nullptr, static_cast<int>(quality))) {
     return Fail(code, args[1]);
   }

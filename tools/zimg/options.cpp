@@ -42,3 +42,10 @@ bool ParseNumber(std::string_view text, long lowest, long highest, long* value) 
 bool OnlyPositional(const CommandArgs& args, std::size_t count) {
   return args.size() == count && std::none_of(args.begin(), args.end(), IsOption);
 }
+
+bool TakeNumber(CommandArgs& args, std::string_view name, long lowest, long highest, long* value) {
+  std::string_view text;
+  bool missing = false;
+  if (TakeOption(args, name, &text, &missing)) return ParseNumber(text, lowest, highest, value);
+  return !missing;
+}

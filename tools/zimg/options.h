@@ -13,6 +13,11 @@ bool TakeFlag(CommandArgs& args, std::string_view name);
 // sets *missing when it stands last, without a value.
 bool TakeOption(CommandArgs& args, std::string_view name, std::string_view* value, bool* missing);
 
+// Removes "--name N" and puts N, a whole number from lowest to highest, in
+// *value (left as it was when the option is absent). False when the option
+// stands without a number or with another one.
+bool TakeNumber(CommandArgs& args, std::string_view name, long lowest, long highest, long* value);
+
 // A whole decimal number from lowest to highest.
 bool ParseNumber(std::string_view text, long lowest, long highest, long* value);
 

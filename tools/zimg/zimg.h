@@ -28,6 +28,7 @@ int RunFormats(CommandArgs& args);
 int RunInfo(CommandArgs& args);
 int RunConvert(CommandArgs& args);
 int RunCapture(CommandArgs& args);
+int RunFrames(CommandArgs& args);
 
 // The device path for a path given on the command line (relative to the
 // current directory of the shell that started zimg).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "companions/plugins/common/over_white.h"
 #include "companions/plugins/common/row_placer.h"
 #include "companions/plugins/png/png_read_steps.h"
 #include "imaging/core/base/mem_block.h"
@@ -21,8 +22,6 @@ namespace {
 // Interlaced files are decoded whole before placing; a damaged header must
 // not make that buffer absurd.
 constexpr std::size_t kMostWholeImageBytes = std::size_t{512} << 20;
-
-BYTE OverWhite(int value, int alpha) { return static_cast<BYTE>((value * alpha + 255 * (255 - alpha) + 127) / 255); }
 
 void CompositeGrey(const BYTE* greyAlpha, BYTE* out, int width) {
   for (int x = 0; x < width; ++x, greyAlpha += 2) out[x] = OverWhite(greyAlpha[0], greyAlpha[1]);

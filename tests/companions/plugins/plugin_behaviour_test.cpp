@@ -77,9 +77,10 @@ TEST_F(CodecModules, JpegChromaIsFullFromQuality90AndHalvedBelow) {
   EXPECT_LT(lowest.size(), EncodeBytes(u"x.jpg", image->bits, 1).size() + 1);
 }
 
+// An 8-bit picture, which every module writes (GIF takes no deeper one).
 TEST_F(CodecModules, ShortWritesGiveWriteFailed) {
-  std::unique_ptr<Image> image = PatternImage(64, 64, 24);
-  for (const char16_t* name : {u"x.jpg", u"x.png"}) {
+  std::unique_ptr<Image> image = PatternImage(64, 64, 8);
+  for (const char16_t* name : {u"x.jpg", u"x.png", u"x.gif", u"x.tif", u"x.webp"}) {
     for (INT room : {0, 7, 40, 300}) {
       SCOPED_TRACE(room);
       Bytes block(static_cast<std::size_t>(room) + 1);
@@ -195,7 +196,7 @@ int AbortAtRowTen(int, const int* info, int, void*) {
 
 TEST_F(CodecModules, AbortFromAnotherThreadStopsTheDecodeWithoutLeaks) {
   std::unique_ptr<Image> source = PatternImage(640, 480, 24, true);
-  for (const char* name : {"/abort.jpg", "/abort.png", "/abort_fit.jpg"}) {
+  for (const char* name : {"/abort.jpg", "/abort.png", "/abort_fit.jpg", "/abort.tif", "/abort.webp"}) {
     SCOPED_TRACE(name);
     const std::string path = dir_ + name;
     ASSERT_EQ(SaveImage(*source, path), IMGERR_OK);

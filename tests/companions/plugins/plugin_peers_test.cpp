@@ -132,13 +132,8 @@ TEST_P(CodecModuleRoundTrip, PngKeepsEveryPixelAndPillowAgrees) {
   EXPECT_EQ(back.bits.header->biBitCount, depth == 2 ? 8 : depth <= 8 ? depth : 24);
   const Picture ours = PictureOf(back.bits);
   const Picture pillow = PillowDecode(path);
-  if (depth == 16) {
-    EXPECT_EQ(MaxDifference565(ours, original), 0);
-    EXPECT_EQ(MaxDifference565(pillow, original), 0);
-  } else {
-    EXPECT_EQ(MaxDifference(ours, original), 0);
-    EXPECT_EQ(MaxDifference(pillow, original), 0);
-  }
+  EXPECT_EQ(MaxDifferenceAtDepth(ours, original, depth), 0);
+  EXPECT_EQ(MaxDifferenceAtDepth(pillow, original, depth), 0);
 }
 
 TEST_P(CodecModuleRoundTrip, JpegStaysCloseAndPillowDecodesItAsWeDo) {

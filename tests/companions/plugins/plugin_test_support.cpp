@@ -140,6 +140,10 @@ int MaxDifference565(const Picture& a, const Picture& b) {
   return worst;
 }
 
+int MaxDifferenceAtDepth(const Picture& a, const Picture& b, int depth) {
+  return depth == 16 ? MaxDifference565(a, b) : MaxDifference(a, b);
+}
+
 double MeanDifference(const Picture& a, const Picture& b) {
   if (a.rgb.size() != b.rgb.size() || a.rgb.empty()) return 1e9;
   double total = 0;

@@ -53,6 +53,8 @@ bool Mapped(const std::string& moduleName);
 
 // Channels of a 16-bit 5-6-5 image compared at the precision it holds.
 int MaxDifference565(const Picture& a, const Picture& b);
+// At the precision a picture of the depth holds (5-6-5 for 16 bits).
+int MaxDifferenceAtDepth(const Picture& a, const Picture& b, int depth);
 double MeanDifference(const Picture& a, const Picture& b);
 
 }  // namespace z::test

@@ -1,0 +1,21 @@
+// ZImgWebp.dll: the WebP codec as a plug-in module.
+#include <new>
+
+#include "companions/plugins/webp/webp_codec.h"
+#include "imaging/formats/codec/plugin_exports.h"
+
+namespace {
+
+constexpr ImgFormatDesc kFormats[] = {
+    {u"Google WebP Image Format", u"WEBP", u"webp\0", IMGCAP_READ | IMGCAP_WRITE},
+    {nullptr, nullptr, nullptr, 0},
+};
+
+}  // namespace
+
+ZIMG_EXPORT const ImgFormatDesc* ZGetSupportedFormats() { return kFormats; }
+
+ZIMG_EXPORT int ZCreateImgLoader(ImgLoader** out, LPCWSTR) {
+  *out = new (std::nothrow) WebpCodec();
+  return *out != nullptr;
+}
