@@ -97,6 +97,41 @@ TEST_F(ImageTransform, AStaleAbortDoesNotStopTheNextReduction) {
   EXPECT_EQ(Row(other, 4)[0], 0xF0);
 }
 
+// Forwards everything; raises the abort request on every plain block, as a
+// request from another thread during the palette build would.
+class AbortingAlloc final : public MemAlloc {
+ public:
+  BYTE CreateDib(DibDesc* out, LONG w, LONG h, int bits, const DWORD* e, int n) override {
+    return GetDefaultMemAlloc()->CreateDib(out, w, h, bits, e, n);
+  }
+  int FreeDib(DibDesc* d) override { return GetDefaultMemAlloc()->FreeDib(d); }
+  void* Alloc(std::size_t size) override {
+    processingAbortFlag = 1;
+    return GetDefaultMemAlloc()->Alloc(size);
+  }
+  void* Realloc(void* block, std::size_t size) override { return GetDefaultMemAlloc()->Realloc(block, size); }
+  void Free(void* block) override { GetDefaultMemAlloc()->Free(block); }
+  void* AllocAligned(std::size_t size, std::size_t a) override { return GetDefaultMemAlloc()->AllocAligned(size, a); }
+  void FreeAligned(void* block) override { GetDefaultMemAlloc()->FreeAligned(block); }
+  MemAlloc* Release() override { return this; }
+};
+
+// Mended: a reduction stopped by the abort request reported success and
+// took over a picture with no row converted.
+TEST_F(ImageTransform, AnAbortedReductionSaysSoAndKeepsThePicture) {
+  Image image;
+  ASSERT_TRUE(image.Create(9, 5, 24, nullptr, 0));
+  Coordinates(image);
+  AbortingAlloc aborting;
+  SetMemAlloc(&aborting);
+  const ImgError result = image.ReduceColours(256);
+  SetMemAlloc(nullptr);
+  EXPECT_EQ(result, IMGERR_ABORTED);
+  ASSERT_EQ(image.bits.header->biBitCount, 24);
+  EXPECT_EQ(Row(image, 4)[3 * 8], 8);
+  EXPECT_EQ(Row(image, 4)[3 * 8 + 1], 4);
+}
+
 TEST_F(ImageTransform, ScaleCopyHalfTurnedQuarter) {
   Image source, copy;
   ASSERT_TRUE(source.Create(100, 40, 24, nullptr, 0));
