@@ -17,11 +17,7 @@ int RunConvert(CommandArgs& args) {
   if (TakeOption(args, "quality", &text, &missing) && !ParseNumber(text, 0, 100, &quality)) return kUsageError;
   if (missing || !OnlyPositional(args, 2)) return kUsageError;
   Image image;
-  ImgLoadOptions options = DefaultLoadOptions();
-  options.flags = IMGOPT_TRUE_COLOR;
-  if (ImgError code = image.LoadFile(DevicePathOf(std::string(args[0])).c_str(), &options)) return Fail(code);
-  if (ImgError code = image.SaveFile(DevicePathOf(std::string(args[1])).c_str(), nullptr, static_cast<int>(quality))) {
-    return Fail(code);
-  }
+  if (ImgError code = LoadFullColour(&image, args[0])) return Fail(code);
+  if (ImgError code = SaveAs(&image, args[1], static_cast<int>(quality))) return Fail(code);
   return 0;
 }

@@ -42,3 +42,20 @@ bool ParseNumber(std::string_view text, long lowest, long highest, long* value) 
 bool OnlyPositional(const CommandArgs& args, std::size_t count) {
   return args.size() == count && std::none_of(args.begin(), args.end(), IsOption);
 }
+
+bool ParseReal(std::string_view text, double lowest, double highest, double* value) {
+  double number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc() || end != text.data() + text.size() || !(number >= lowest && number <= highest)) {
+    return false;
+  }
+  *value = number;
+  return true;
+}
+
+bool ParsePair(std::string_view text, char separator, long lowest, long highest, long* first, long* second) {
+  const std::size_t at = text.find(separator);
+  if (at == std::string_view::npos) return false;
+  return ParseNumber(text.substr(0, at), lowest, highest, first) &&
+         ParseNumber(text.substr(at + 1), lowest, highest, second);
+}

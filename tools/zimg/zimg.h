@@ -26,10 +26,21 @@ extern const int kZimgCommandCount;
 int RunFormats(CommandArgs& args);
 int RunInfo(CommandArgs& args);
 int RunConvert(CommandArgs& args);
+int RunScale(CommandArgs& args);
+int RunReduce(CommandArgs& args);
+int RunAdjust(CommandArgs& args);
+int RunRender(CommandArgs& args);
 
 // The device path for a path given on the command line (relative to the
 // current directory of the shell that started zimg).
 std::u16string DevicePathOf(const std::string& hostPath);
+
+class Image;
+
+// Loads the file at a command-line path at full colour depth.
+ImgError LoadFullColour(Image* image, std::string_view hostPath);
+// Saves through the codec that the path's extension selects.
+ImgError SaveAs(Image* image, std::string_view hostPath, int quality = 95);
 
 // Prints the text of an image error code on stderr; returns 1.
 int Fail(ImgError code);
