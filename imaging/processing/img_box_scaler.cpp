@@ -14,6 +14,9 @@ using z::scaling::WritePixel;
 
 namespace {
 
+// Below this a destination pixel's area in 1/512 units would not fit the sums.
+constexpr double kSmallestZoom = 1e-6;
+
 // 0..255 map to themselves, 256..511 to 255: a slightly excessive average
 // becomes 255 without a comparison.
 std::uint8_t saturation[512];
@@ -42,14 +45,25 @@ int FillWeights(std::int32_t* weights, int count, double step) {
 
 double StepOf(double zoom) { return std::max(1.0, 1.0 / zoom); }
 
-unsigned Mean(std::int64_t sum, std::int64_t area) {
-  const std::int64_t level = (sum + area / 2) / area;
-  return saturation[std::min<std::int64_t>(level, 511)];
-}
+// (sum + area / 2) / area through a reciprocal, corrected to the exact
+// quotient: sums stay far below 2^53, so the estimate is off by one at most.
+struct Divider {
+  explicit Divider(std::int64_t area) : area(area), half(area / 2), inverse(1.0 / static_cast<double>(area)) {}
+  unsigned Mean(std::int64_t sum) const {
+    const std::int64_t n = sum + half;
+    std::int64_t q = static_cast<std::int64_t>(static_cast<double>(n) * inverse);
+    if (q * area > n) --q;
+    else if ((q + 1) * area <= n) ++q;
+    return saturation[std::min<std::int64_t>(q, 511)];
+  }
+  std::int64_t area;
+  std::int64_t half;
+  double inverse;
+};
 
 template <int DstBits>
-void WriteMean(std::uint8_t* at, const z::scaling::Tables& tables, const std::int64_t* sums, std::int64_t area) {
-  WritePixel<DstBits>(at, tables, Mean(sums[2], area), Mean(sums[1], area), Mean(sums[0], area));
+void WriteMean(std::uint8_t* at, const z::scaling::Tables& tables, const std::int64_t* sums, const Divider& d) {
+  WritePixel<DstBits>(at, tables, d.Mean(sums[2]), d.Mean(sums[1]), d.Mean(sums[0]));
 }
 
 inline void Add(std::int64_t* sums, const Channels& c, std::int64_t weight) {
@@ -129,7 +143,7 @@ bool ImgBoxScaler::Prepare(const ImgScaleRegion& source, const ImgScaleRegion& d
   prepared_ = false;
   if (zoom > 1.0) return false;
   // Regions that would read outside the source, and depths without a routine, are refused.
-  if (!(zoom > 0.0) || !z::scaling::IsSourceDepth(source.bitCount) ||
+  if (!(zoom >= kSmallestZoom) || !z::scaling::IsSourceDepth(source.bitCount) ||
       !z::scaling::IsDestinationDepth(destination.bitCount)) {
     return false;
   }
@@ -158,7 +172,7 @@ template <int SrcBits, int DstBits>
 void ImgBoxScaler::Convert(std::uint8_t* destination, const std::uint8_t* source) {
   const z::scaling::Tables tables{red_, green_, blue_};
   const double step = StepOf(zoom_);
-  const std::int64_t area = static_cast<std::int64_t>(step * step * 512 + 0.5);
+  const Divider area(static_cast<std::int64_t>(step * step * 512 + 0.5));
   const std::size_t rowBytes = sizeof(std::int64_t) * 3 * (static_cast<std::size_t>(accumulatorCapacity_) + 2);
   std::memset(currentRow_, 0, rowBytes);
   std::memset(nextRow_, 0, rowBytes);
