@@ -167,6 +167,7 @@ void WritePictures(const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  Photo1080();  // made before any timing
   if (const char* folder = std::getenv("ZERKO_BENCH_DIR")) WritePictures(folder);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -82,6 +82,9 @@ bool ImgOctree::InsertColor(unsigned red, unsigned green, unsigned blue) {
       node->redSum += red;
       node->greenSum += green;
       node->blueSum += blue;
+      lastLeaf_ = node;
+      lastDepth_ = level;
+      lastRed_ = red, lastGreen_ = green, lastBlue_ = blue;
       return true;
     }
     const unsigned shift = 7 - level;
@@ -90,7 +93,19 @@ bool ImgOctree::InsertColor(unsigned red, unsigned green, unsigned blue) {
   }
 }
 
+bool ImgOctree::AddToLastLeaf(unsigned red, unsigned green, unsigned blue) {
+  // A leaf at depth d is reached through the top d bits of each channel.
+  const unsigned shift = 8 - lastDepth_;
+  if (lastLeaf_ == nullptr || ((red ^ lastRed_) | (green ^ lastGreen_) | (blue ^ lastBlue_)) >> shift) return false;
+  lastLeaf_->pixelCount += 1;
+  lastLeaf_->redSum += red;
+  lastLeaf_->greenSum += green;
+  lastLeaf_->blueSum += blue;
+  return true;
+}
+
 void ImgOctree::MergeDeepestNode() {
+  lastLeaf_ = nullptr;
   int level = static_cast<int>(colourBits_) - 1;
   while (level > 0 && reducible_[level] == nullptr) --level;
   ImgOctreeNode* node = reducible_[level];
@@ -136,6 +151,7 @@ bool ImgOctree::InsertRow(const std::uint8_t* row, int width, int bitCount, cons
       green = colors[index].rgbGreen;
       blue = colors[index].rgbBlue;
     }
+    if (AddToLastLeaf(red, green, blue)) continue;
     if (!InsertColor(red, green, blue)) return false;
     while (leafCount_ > maxColors_) MergeDeepestNode();
   }

@@ -37,6 +37,9 @@ class ImgOctree {
 
  private:
   bool InsertRow(const std::uint8_t* row, int width, int bitCount, const RGBQUAD* colors);
+  // Adds the colour to the leaf the last insertion reached when the colour
+  // takes the same path there; false when it needs a descent.
+  bool AddToLastLeaf(unsigned red, unsigned green, unsigned blue);
   ImgOctreeNode* NewNode(unsigned level);
 
   ImgOctreeNode* root_ = nullptr;
@@ -45,6 +48,11 @@ class ImgOctree {
   unsigned maxColors_;
   unsigned requested_;
   unsigned colourBits_;
+  // The leaf of the last descent, its depth and the colour that reached it;
+  // forgotten at every merge, which may free it.
+  ImgOctreeNode* lastLeaf_ = nullptr;
+  unsigned lastDepth_ = 0;
+  unsigned lastRed_ = 0, lastGreen_ = 0, lastBlue_ = 0;
 };
 
 // An optimised table of at most count (1..256) colours for the picture, from

@@ -143,3 +143,38 @@ TEST(Octree, NoMemoryGivesNull) {
 }
 
 }  // namespace
+
+namespace {
+
+// The build's shortcut for colours that follow the last one's path gives
+// the tree that plain insertions give, on pictures with long runs and with none.
+TEST(Octree, BuildMatchesPlainInsertion) {
+  for (unsigned seed : {1u, 2u, 3u}) {
+    TestDib dib(53, 41, 24);
+    dib.Randomize(seed);
+    if (seed > 1) {
+      // Runs of near colours, as in photos.
+      for (int y = 0; y < 41; ++y)
+        for (int i = 3; i < dib.stride() - 3; ++i) dib.row(y)[i] = static_cast<std::uint8_t>(dib.row(y)[i % 3] + (i % (seed * 7)));
+    }
+    for (unsigned n : {8u, 16u, 64u, 256u}) {
+      const unsigned bits = n <= 16 ? 8 : 7;
+      ImgOctree built(n, bits), plain(n, bits);
+      ASSERT_TRUE(built.BuildFromImage(dib.bits()));
+      for (int y = 0; y < 41; ++y) {
+        for (int x = 0; x < 53; ++x) {
+          const std::uint8_t* p = dib.row(y) + 3 * x;
+          ASSERT_TRUE(plain.InsertColor(p[2], p[1], p[0]));
+          while (plain.LeafCount() > std::max(n, 16u)) plain.MergeDeepestNode();
+        }
+      }
+      RGBQUAD a[256] = {}, b[256] = {};
+      built.WritePalette(a);
+      plain.WritePalette(b);
+      EXPECT_EQ(built.LeafCount(), plain.LeafCount());
+      EXPECT_EQ(std::memcmp(a, b, sizeof a), 0) << seed << " " << n;
+    }
+  }
+}
+
+}  // namespace
