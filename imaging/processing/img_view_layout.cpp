@@ -42,6 +42,22 @@ int ClampAxis(int position, int client, int zoomed) {
   return position;
 }
 
+// One axis of the rectangles: a picture narrower than the client is centred
+// whole; a wider one shows the part the scroll position uncovers.
+void LayOutAxis(int client, int zoomed, int origin, int visible, int scroll, double inverse, LONG* destinationNear,
+                LONG* destinationFar, LONG* sourceNear, LONG* sourceFar) {
+  if (client > zoomed) {
+    *destinationNear += (client - zoomed + 1) / 2;
+    *destinationFar = *destinationNear + zoomed;
+    *sourceNear = origin;
+    *sourceFar = origin + visible;
+  } else {
+    *sourceNear = Round(-scroll * inverse) + origin;
+    *sourceFar = std::min(*sourceNear + Round(client * inverse), origin + visible);
+    *destinationFar = *destinationNear + client;
+  }
+}
+
 }  // namespace
 
 int NormalizeAngle(int angle) {
@@ -132,26 +148,10 @@ void ImgViewLayout::ComputeLayout(int width, int height, double requestedZoom, i
   destination = {marginX, marginY, marginX + (clientRect.right - clientRect.left),
                  marginY + (clientRect.bottom - clientRect.top)};
   const double inverse = 1 / zoom;
-  if (client.width > zw) {
-    destination.left += (client.width - zw + 1) / 2;
-    destination.right = destination.left + zw;
-    source.left = origin.x;
-    source.right = origin.x + vw;
-  } else {
-    source.left = Round(-scroll.x * inverse) + origin.x;
-    source.right = std::min(source.left + Round(client.width * inverse), origin.x + vw);
-    destination.right = destination.left + client.width;
-  }
-  if (client.height > zh) {
-    destination.top += (client.height - zh + 1) / 2;
-    destination.bottom = destination.top + zh;
-    source.top = origin.y;
-    source.bottom = origin.y + vh;
-  } else {
-    source.top = Round(-scroll.y * inverse) + origin.y;
-    source.bottom = std::min(source.top + Round(client.height * inverse), origin.y + vh);
-    destination.bottom = destination.top + client.height;
-  }
+  LayOutAxis(client.width, zw, origin.x, vw, scroll.x, inverse, &destination.left, &destination.right, &source.left,
+             &source.right);
+  LayOutAxis(client.height, zh, origin.y, vh, scroll.y, inverse, &destination.top, &destination.bottom, &source.top,
+             &source.bottom);
   if (centredRequest) {
     anchor = CENTER_MARKER;
   } else if (position != nullptr) {
