@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <thread>
 
 #include "imaging/core/base/mem_alloc.h"
 #include "imaging/processing/scaler_pixels.h"
@@ -16,6 +17,9 @@ namespace {
 
 // Below this a destination pixel's area in 1/512 units would not fit the sums.
 constexpr double kSmallestZoom = 1e-6;
+// Source pixels per band of a scaling spread over several cores, and the most bands.
+constexpr std::int64_t kParallelPixels = 1 << 20;
+constexpr int kMostBands = 8;
 
 // 0..255 map to themselves, 256..511 to 255: a slightly excessive average
 // becomes 255 without a comparison.
@@ -169,24 +173,32 @@ bool ImgBoxScaler::Prepare(const ImgScaleRegion& source, const ImgScaleRegion& d
 }
 
 template <int SrcBits, int DstBits>
-void ImgBoxScaler::Convert(std::uint8_t* destination, const std::uint8_t* source) {
+void ImgBoxScaler::ConvertBand(std::uint8_t* destination, const std::uint8_t* source, int firstRow, int endRow,
+                               std::int64_t* current, std::int64_t* next, bool yield) const {
   const z::scaling::Tables tables{red_, green_, blue_};
   const double step = StepOf(zoom_);
   const Divider area(static_cast<std::int64_t>(step * step * 512 + 0.5));
   const std::size_t rowBytes = sizeof(std::int64_t) * 3 * (static_cast<std::size_t>(accumulatorCapacity_) + 2);
-  std::memset(currentRow_, 0, rowBytes);
-  std::memset(nextRow_, 0, rowBytes);
-  std::int64_t* current = currentRow_;
-  std::int64_t* next = nextRow_;
+  std::memset(current, 0, rowBytes);
+  std::memset(next, 0, rowBytes);
   const int columnStep = SrcBits >= 8 ? SrcBits / 8 : 1;
   const std::int64_t firstX = static_cast<std::int64_t>(source_.firstColumn) * columnStep;
-  std::uint8_t* rowStart = destination + destination_.baseOffset;
   const int dstColumns = destination_.columns;
+  const bool lastBand = endRow >= destination_.rows;
   double threshold = step - 1;
   int completedRows = 0;
   for (int r = 0; r < source_.rows; ++r) {
+    // Rows before the band only move the threshold on; the one that
+    // completes the row before the band leaves its share of the band's
+    // first row, which depends on that source row alone.
+    if (completedRows < firstRow - 1) {
+      if (r >= threshold) threshold += step, ++completedRows;
+      continue;
+    }
+    if (!lastBand && completedRows >= endRow) break;
     const std::uint8_t* row = source + static_cast<std::int64_t>(source_.firstRow + r) * source_.rowStep;
-    const bool writesRow = completedRows < destination_.rows;
+    const bool writesRow = completedRows >= firstRow && completedRows < destination_.rows;
+    std::uint8_t* rowStart = destination + destination_.baseOffset + std::ptrdiff_t{completedRows} * destination_.rowStep;
     if (r < threshold) {
       std::int64_t* cur = current;
       for (int i = 0; i < source_.columns; ++i) {
@@ -232,18 +244,62 @@ void ImgBoxScaler::Convert(std::uint8_t* destination, const std::uint8_t* source
       }
       current[0] = current[1] = current[2] = 0;
       std::swap(current, next);
-      rowStart += destination_.rowStep;
       threshold += step;
       ++completedRows;
     }
-    if (r % 4 == 0) Sleep(0);
+    if (yield && r % 4 == 0) Sleep(0);
   }
-  if (completedRows < destination_.rows) {
+  if (lastBand && completedRows < destination_.rows) {
+    std::uint8_t* rowStart = destination + destination_.baseOffset + std::ptrdiff_t{completedRows} * destination_.rowStep;
     for (int j = 0; j < dstColumns; ++j) {
       WriteMean<DstBits>(rowStart + static_cast<std::ptrdiff_t>(j) * destination_.columnStep, tables,
                          current + 3 * j, area);
     }
   }
+}
+
+template <int SrcBits, int DstBits>
+void ImgBoxScaler::Convert(std::uint8_t* destination, const std::uint8_t* source) {
+  const int bands = BandCount();
+  if (bands > 1) {
+    // Bands of destination rows on several cores; each band has its own
+    // accumulator rows, so the pixels are those of one pass.
+    const std::size_t rowInts = 3 * (static_cast<std::size_t>(accumulatorCapacity_) + 2);
+    auto* rows = static_cast<std::int64_t*>(
+        GetMemAlloc()->Alloc(sizeof(std::int64_t) * 2 * rowInts * static_cast<std::size_t>(bands - 1)));
+    if (rows != nullptr) {
+      std::thread workers[kMostBands];
+      const int total = destination_.rows;
+      for (int b = 1; b < bands; ++b) {
+        std::int64_t* own = rows + 2 * rowInts * static_cast<std::size_t>(b - 1);
+        auto band = [=, this] {
+          ConvertBand<SrcBits, DstBits>(destination, source, total * b / bands, total * (b + 1) / bands, own,
+                                        own + rowInts, false);
+        };
+        // Without another thread the band is done here.
+        try {
+          workers[b] = std::thread(band);
+        } catch (...) {
+          band();
+        }
+      }
+      ConvertBand<SrcBits, DstBits>(destination, source, 0, total / bands, currentRow_, nextRow_, false);
+      for (int b = 1; b < bands; ++b) {
+        if (workers[b].joinable()) workers[b].join();
+      }
+      GetMemAlloc()->Free(rows);
+      return;
+    }
+  }
+  ConvertBand<SrcBits, DstBits>(destination, source, 0, destination_.rows, currentRow_, nextRow_, true);
+}
+
+int ImgBoxScaler::BandCount() const {
+  const std::int64_t work = std::int64_t{source_.columns} * source_.rows;
+  if (work < kParallelPixels || destination_.rows < 8) return 1;
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(std::min<int>(cores, static_cast<int>(work / kParallelPixels)), 1,
+                    std::min(kMostBands, destination_.rows / 4));
 }
 
 bool ImgBoxScaler::Run(void* destinationBits, const void* const* sourceBits) {

@@ -20,6 +20,12 @@ class ImgBoxScaler final : public ImgScaler {
   bool GrowBuffers(std::int32_t elements, std::int32_t weights);
   template <int SrcBits, int DstBits>
   void Convert(std::uint8_t* destination, const std::uint8_t* source);
+  // Destination rows firstRow up to endRow (the last band: to the end) with
+  // the given accumulator rows.
+  template <int SrcBits, int DstBits>
+  void ConvertBand(std::uint8_t* destination, const std::uint8_t* source, int firstRow, int endRow,
+                   std::int64_t* current, std::int64_t* next, bool yield) const;
+  int BandCount() const;
 
   const RGBQUAD* colorTable_ = nullptr;
   ImgScaleRegion source_{};

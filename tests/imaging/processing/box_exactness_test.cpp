@@ -69,3 +69,39 @@ TEST(BoxExactness, SixteenBits) { CompareDepth<16>(16); }
 TEST(BoxExactness, TwentyFourBits) { CompareDepth<24>(24); }
 
 }  // namespace
+
+namespace {
+
+// Pictures large enough to be scaled in bands on several cores.
+TEST(BoxExactness, BandsOnSeveralCoresGiveThePixelsOfOnePass) {
+  std::mt19937 random(99);
+  ImgColorAdjust tables(10, 0, 5, 0);
+  const struct {
+    int width, height;
+    double zoom;
+    int firstColumn, firstRow;
+  } cases[] = {{2101, 1033, 0.25, 0, 0}, {2400, 1800, 0.3371, 7, 11}, {1700, 2600, 0.0371, 3, 0}};
+  for (const auto& c : cases) {
+    TestDib src(c.width, c.height, 24);
+    src.Randomize(random());
+    const int dw = static_cast<int>(std::lround((c.width - c.firstColumn) * c.zoom));
+    const int dh = static_cast<int>(std::lround((c.height - c.firstRow) * c.zoom));
+    TestDib ours(dw, dh, 16), reference(dw, dh, 16);
+    const ImgScaleRegion d{dw, dh, 16, 2, ours.stride(), 0, 0, dw, dh, 0};
+    const ImgScaleRegion s{c.width, c.height, 24, 3, src.stride(), c.firstColumn, c.firstRow,
+                           std::min(c.width - c.firstColumn, static_cast<int>(std::lround(dw / c.zoom))),
+                           std::min(c.height - c.firstRow, static_cast<int>(std::lround(dh / c.zoom))), 0};
+    ImgScaler* made = nullptr;
+    ASSERT_TRUE(ImgCreateBoxScaler(&made, tables.Red(), tables.Green(), tables.Blue()));
+    ImgScalerHandle box(made);
+    ASSERT_TRUE(box->Prepare(s, d, c.zoom, nullptr));
+    const void* pixels = src.bits().bits;
+    ASSERT_TRUE(box->Run(ours.bits().bits, &pixels));
+    ReferenceBoxScale<24, 16>(s, d, c.zoom, nullptr, {tables.Red(), tables.Green(), tables.Blue()},
+                              static_cast<const std::uint8_t*>(pixels),
+                              static_cast<std::uint8_t*>(reference.bits().bits));
+    EXPECT_EQ(std::memcmp(ours.bits().bits, reference.bits().bits, ours.size()), 0) << c.width << "x" << c.height;
+  }
+}
+
+}  // namespace
