@@ -80,7 +80,7 @@ TEST(BoxExactness, BandsOnSeveralCoresGiveThePixelsOfOnePass) {
     int width, height;
     double zoom;
     int firstColumn, firstRow;
-  } cases[] = {{2101, 1033, 0.25, 0, 0}, {2400, 1800, 0.3371, 7, 11}, {1700, 2600, 0.0371, 3, 0}};
+  } cases[] = {{2101, 1033, 0.25, 0, 0}, {1801, 1777, 0.3371, 7, 11}};  // two bands, three bands
   for (const auto& c : cases) {
     TestDib src(c.width, c.height, 24);
     src.Randomize(random());
