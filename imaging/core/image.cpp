@@ -13,7 +13,7 @@ Image::Image() {
 
 Image::~Image() {
   Empty(true);
-  --instanceCount;
+  if (--instanceCount == 0) ReleaseSharedProcessing();
 }
 
 void Image::Empty(bool freePixels) {

@@ -13,6 +13,12 @@
 
 class ImgLoader;
 class ImgStream;
+struct ImgAdjustParams;
+
+// Flags of ScaleToFit and ScaleCopy.
+constexpr DWORD IMGSCALE_SQUARE_CROP = 0x02;  // ScaleToFit: crop a nearly square picture to a square
+constexpr DWORD IMGSCALE_SMOOTH = 0x80;       // shrink by area averaging
+constexpr DWORD IMGSCALE_TRUE_COLOR = 0x100;  // a 24-bit copy instead of 5-6-5
 
 class Image {
  public:
@@ -64,6 +70,24 @@ class Image {
   ImgError LoadFrame(ImgLoadOptions* options, int index);
   ImgError LoadFrameStream(ImgStream* stream, ImgLoadOptions* options, int index);
 
+  // Colour reduction: 4096 keeps the depth and limits each channel to 16
+  // levels; up to 256 makes an 8-bit picture with an optimised palette.
+  // Pictures of 8 bits or fewer, and counts of 8 x bits per pixel or fewer,
+  // are left alone. A reduction stopped by the abort request leaves the
+  // picture unchanged and gives IMGERR_ABORTED.
+  ImgError ReduceColours(int count);
+  // A copy no larger than box (null: the same size).
+  ImgError ScaleToFit(Image* destination, const SIZE* box, DWORD flags);
+  // A 5-6-5 (or, with IMGSCALE_TRUE_COLOR, 24-bit) copy of rect (null: all)
+  // at zoom, turned by angle (90: a quarter turn counter-clockwise), with
+  // the colours adjusted (null: as they are).
+  ImgError ScaleCopy(Image* destination, double zoom, int angle, const RECT* rect, const ImgAdjustParams* adjust,
+                     DWORD flags);
+  // Adjusts a 16-bit picture in place.
+  void AdjustColours(const ImgAdjustParams& adjust);
+  // Whether the processing objects shared by all images exist at the moment.
+  static bool SharedProcessingExists();
+
   // The fields, in their fixed order. Operations keep them consistent;
   // callers read them (the capture tool draws into bits.bitmap).
   ImgLoader* loader = nullptr;   // codec kept for further frames, or null
@@ -78,6 +102,11 @@ class Image {
   void ReleaseLoader();
   // IMGOPT_LARGE_THUMB implies IMGOPT_TRUE_COLOR, in the caller's record.
   static void ApplyImpliedOptions(ImgLoadOptions* options);
+
+  ImgError DiffuseTo4096();
+  ImgError MapToPalette(int count);
+  // Destroys the shared processing objects; the last Image to go calls it.
+  static void ReleaseSharedProcessing();
 
   static int instanceCount;
 };

@@ -37,6 +37,7 @@ ImgError Image::LoadStream(ImgStream* stream, LPCWSTR name, ImgLoadOptions* opti
   ImgLoader* codec = loader;
   ImgError result = Guarded([&] { return codec->Load(stream, &bits, options); });
   if (result == IMGERR_OK) {
+    if (options && (options->flags & IMGOPT_REDUCE_4096)) ReduceColours(4096);
     UpdateLayout(name);
   } else {
     Guarded([codec] { codec->Discard(); });
@@ -133,6 +134,7 @@ ImgError Image::LoadFrameStream(ImgStream* stream, ImgLoadOptions* options, int 
   const bool hadBitmap = bits.bitmap != nullptr;
   ImgLoader* codec = loader;
   ImgError result = Guarded([&] { return codec->LoadFrame(stream, &bits, options, index); });
+  if (result == IMGERR_OK && options && (options->flags & IMGOPT_REDUCE_4096)) ReduceColours(4096);
   // After a fault the partly made frame goes too.
   if ((result != IMGERR_OK && !hadBitmap) || result == IMGERR_INTERNAL) Guarded([codec] { codec->Discard(); });
   return result;

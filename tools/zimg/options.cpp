@@ -49,3 +49,20 @@ bool TakeNumber(CommandArgs& args, std::string_view name, long lowest, long high
   if (TakeOption(args, name, &text, &missing)) return ParseNumber(text, lowest, highest, value);
   return !missing;
 }
+
+bool ParseReal(std::string_view text, double lowest, double highest, double* value) {
+  double number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc() || end != text.data() + text.size() || !(number >= lowest && number <= highest)) {
+    return false;
+  }
+  *value = number;
+  return true;
+}
+
+bool ParsePair(std::string_view text, char separator, long lowest, long highest, long* first, long* second) {
+  const std::size_t at = text.find(separator);
+  if (at == std::string_view::npos) return false;
+  return ParseNumber(text.substr(0, at), lowest, highest, first) &&
+         ParseNumber(text.substr(at + 1), lowest, highest, second);
+}

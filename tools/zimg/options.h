@@ -21,5 +21,11 @@ bool TakeNumber(CommandArgs& args, std::string_view name, long lowest, long high
 // A whole decimal number from lowest to highest.
 bool ParseNumber(std::string_view text, long lowest, long highest, long* value);
 
+// A decimal number (with an optional fraction) from lowest to highest.
+bool ParseReal(std::string_view text, double lowest, double highest, double* value);
+
+// Two whole numbers from lowest to highest joined by separator: "640x480", "10,-20".
+bool ParsePair(std::string_view text, char separator, long lowest, long highest, long* first, long* second);
+
 // Exactly count positional words left, none of them looking like an option.
 bool OnlyPositional(const CommandArgs& args, std::size_t count);

@@ -29,6 +29,10 @@ int RunInfo(CommandArgs& args);
 int RunConvert(CommandArgs& args);
 int RunCapture(CommandArgs& args);
 int RunFrames(CommandArgs& args);
+int RunScale(CommandArgs& args);
+int RunReduce(CommandArgs& args);
+int RunAdjust(CommandArgs& args);
+int RunRender(CommandArgs& args);
 
 // The device path for a path given on the command line (relative to the
 // current directory of the shell that started zimg).
@@ -37,6 +41,13 @@ std::u16string DevicePathOf(const std::string& hostPath);
 // What an input word names: a network address ("http://", "https://") as
 // it is, anything else as DevicePathOf gives it.
 std::u16string SourceOf(const std::string& word);
+
+class Image;
+
+// Loads the file at a command-line path at full colour depth.
+ImgError LoadFullColour(Image* image, std::string_view hostPath);
+// Saves through the codec that the path's extension selects.
+ImgError SaveAs(Image* image, std::string_view hostPath, int quality = 95);
 
 // "zimg: FILE: " and the text of an image error code on stderr, with the
 // system's reason when the code is about the file itself; returns 1.

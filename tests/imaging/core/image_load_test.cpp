@@ -35,6 +35,27 @@ TEST(LoadFile, ReadsBackWhatWasSaved) {
   EXPECT_EQ(std::u16string(image.bits.encoding), u"Uncompressed");
 }
 
+TEST(LoadFile, ReduceOptionDiffusesTo4096Colours) {
+  SavedPicture saved("reduce.bmp", 33, 7);
+  Image image;
+  ImgLoadOptions options = DefaultLoadOptions();
+  options.flags = IMGOPT_TRUE_COLOR | IMGOPT_REDUCE_4096;
+  ASSERT_EQ(image.LoadFile(Device(saved.path).c_str(), &options), IMGERR_OK);
+  EXPECT_EQ(image.bits.header->biBitCount, 24);
+  EXPECT_TRUE(image.bits.flags & IMGBITS_REDUCED_TO_4096);
+  // Every channel keeps only its upper four bits.
+  const auto* bytes = static_cast<const BYTE*>(image.bits.bits);
+  for (int i = 0; i < image.stride * 7; ++i) {
+    if (i % image.stride < 99) {
+      ASSERT_EQ(bytes[i] & 0x0F, 0) << i;
+    }
+  }
+  Image plain;
+  options.flags = IMGOPT_TRUE_COLOR;
+  ASSERT_EQ(plain.LoadFile(Device(saved.path).c_str(), &options), IMGERR_OK);
+  EXPECT_FALSE(plain.bits.flags & IMGBITS_REDUCED_TO_4096);
+}
+
 TEST(LoadFile, WithoutTrueColourAFullColourFileBecomes565) {
   SavedPicture saved("565.bmp", 8, 8);
   Image image;

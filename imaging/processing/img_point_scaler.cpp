@@ -1,0 +1,109 @@
+#include "imaging/processing/img_point_scaler.h"
+
+#include <algorithm>
+#include <climits>
+#include <new>
+
+#include "imaging/core/base/mem_alloc.h"
+#include "imaging/processing/scaler_pixels.h"
+
+using z::scaling::ReadPixel;
+using z::scaling::WritePixel;
+
+namespace {
+
+// Entry i: the source position first + i / zoom, held to 0..last, times multiplier.
+void FillOffsets(std::int32_t* table, int count, int step, int first, int last, int multiplier) {
+  std::int64_t acc = 0;
+  for (int i = 0; i < count; ++i) {
+    std::int64_t position = first + (acc >> 10);
+    if (position > last) position = last;
+    if (position < 0) position = 0;
+    table[i] = static_cast<std::int32_t>(position * multiplier);
+    acc += step;
+  }
+}
+
+}  // namespace
+
+bool ImgCreatePointScaler(ImgScaler** out, const std::uint8_t* red, const std::uint8_t* green,
+                          const std::uint8_t* blue) {
+  *out = new (std::nothrow) ImgPointScaler(red, green, blue);
+  return *out != nullptr;
+}
+
+ImgPointScaler::ImgPointScaler(const std::uint8_t* red, const std::uint8_t* green, const std::uint8_t* blue)
+    : red_(red), green_(green), blue_(blue) {}
+
+ImgPointScaler::~ImgPointScaler() { ReleaseTables(); }
+
+void ImgPointScaler::Destroy() { delete this; }
+
+void ImgPointScaler::ReleaseTables() {
+  GetMemAlloc()->Free(rowOffsets_);
+  GetMemAlloc()->Free(columnOffsets_);
+  rowOffsets_ = columnOffsets_ = nullptr;
+  capacity_ = 0;
+}
+
+ImgScaler* ImgPointScaler::SetTables(const std::uint8_t* red, const std::uint8_t* green, const std::uint8_t* blue) {
+  red_ = red;
+  green_ = green;
+  blue_ = blue;
+  return this;
+}
+
+bool ImgPointScaler::Prepare(const ImgScaleRegion& source, const ImgScaleRegion& destination, double zoom,
+                             const RGBQUAD* colorTable) {
+  prepared_ = false;
+  if (source.bitCount > 24) return false;
+  // Refused rather than read out of bounds or overflowing the 22.10 step.
+  if (!(zoom > 0.0) || 1024 / zoom > INT_MAX || source.width <= 0 || source.height <= 0) return false;
+  if (destination.columns < 0 || destination.rows < 0) return false;
+  if (source.bitCount <= 8 && colorTable == nullptr) return false;
+  const std::int32_t needed =
+      std::max({destination.width, destination.height, destination.columns, destination.rows}) + 32;
+  if (capacity_ < needed) {
+    ReleaseTables();
+    rowOffsets_ = static_cast<std::int32_t*>(GetMemAlloc()->Alloc(sizeof(std::int32_t) * needed));
+    columnOffsets_ = static_cast<std::int32_t*>(GetMemAlloc()->Alloc(sizeof(std::int32_t) * needed));
+    if (!rowOffsets_ || !columnOffsets_) {
+      ReleaseTables();
+      return false;
+    }
+    capacity_ = needed;
+  }
+  const int step = static_cast<int>(1024 / zoom);
+  FillOffsets(columnOffsets_, destination.columns, step, source.firstColumn, source.width - 1, source.columnStep);
+  FillOffsets(rowOffsets_, destination.rows, step, source.firstRow, source.height - 1, source.rowStep);
+  colorTable_ = colorTable;
+  source_ = source;
+  destination_ = destination;
+  prepared_ = true;
+  return true;
+}
+
+template <int SrcBits, int DstBits>
+void ImgPointScaler::Convert(std::uint8_t* destination, const std::uint8_t* source) const {
+  const z::scaling::Tables tables{red_, green_, blue_};
+  std::uint8_t* base = destination + destination_.baseOffset;
+  for (int k = destination_.rows - 1; k >= 0; --k) {
+    const std::uint8_t* row = source + rowOffsets_[k];
+    std::uint8_t* out = base + static_cast<std::ptrdiff_t>(k) * destination_.rowStep;
+    for (int j = destination_.columns - 1; j >= 0; --j) {
+      const auto c = ReadPixel<SrcBits>(row, columnOffsets_[j], colorTable_);
+      WritePixel<DstBits>(out + static_cast<std::ptrdiff_t>(j) * destination_.columnStep, tables, c.red, c.green,
+                          c.blue);
+    }
+  }
+}
+
+bool ImgPointScaler::Run(void* destinationBits, const void* const* sourceBits) {
+  if (!prepared_ || !destinationBits || !sourceBits || !*sourceBits || !red_ || !green_ || !blue_) return false;
+  auto* destination = static_cast<std::uint8_t*>(destinationBits);
+  const auto* source = static_cast<const std::uint8_t*>(*sourceBits);
+  z::scaling::DispatchDepths(source_.bitCount, destination_.bitCount, [&]<int S, int D>() {
+    Convert<S, D>(destination, source);
+  });
+  return true;
+}
