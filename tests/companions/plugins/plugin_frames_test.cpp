@@ -295,7 +295,7 @@ TEST_F(FrameModules, ZimgRefusesMissingFramesAndPatternsWithoutOneNumber) {
   std::string err;
   Zimg({"convert", File("still.gif"), dir_ + "/x.bmp", "--frame", "1"}, &status, &err);
   EXPECT_EQ(status, 1);
-  EXPECT_EQ(err, "The image has no such frame.\n");
+  EXPECT_EQ(err, "zimg: " + File("still.gif") + ": The image has no such frame.\n");
   for (const char* pattern : {"/f.bmp", "/f%d%d.bmp", "/f%s.bmp", "/f%x.bmp", "/f%0123456789d.bmp"}) {
     SCOPED_TRACE(pattern);
     Zimg({"frames", File("still.gif"), dir_ + pattern}, &status, &err);

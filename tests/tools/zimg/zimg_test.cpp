@@ -139,7 +139,9 @@ TEST(Zimg, FailuresExitWithOneNamingTheFileAndTheReason) {
 // The pixel budget: 2^28 pixels unless --max-pixels says otherwise (0: none).
 TEST(Zimg, MaxPixelsLimitsWhatConvertLoads) {
   const std::string in = CaptureBmp("budget.bmp");  // 240 x 320 = 76800 pixels
-  const std::string kTooLarge = "The image has more pixels than loading allows.\n";
+  const auto tooLarge = [](const std::string& file) {
+    return "zimg: " + file + ": The image has more pixels than loading allows.\n";
+  };
   const std::string huge = std::string(ZERKO_TESTDATA_DIR) + "/regressions/bmp-huge-declared-rle8.bmp";
   struct Case {
     std::vector<std::string> args;
@@ -147,15 +149,15 @@ TEST(Zimg, MaxPixelsLimitsWhatConvertLoads) {
     std::string err;
   };
   const Case cases[] = {
-      {{"convert", in, TempFile("b1.bmp"), "--max-pixels", "76799"}, 1, kTooLarge},
+      {{"convert", in, TempFile("b1.bmp"), "--max-pixels", "76799"}, 1, tooLarge(in)},
       {{"convert", "--max-pixels", "76800", in, TempFile("b2.bmp")}, 0, ""},
       {{"convert", in, TempFile("b3.bmp"), "--max-pixels", "0"}, 0, ""},
-      {{"convert", huge, TempFile("b4.bmp")}, 1, kTooLarge},
+      {{"convert", huge, TempFile("b4.bmp")}, 1, tooLarge(huge)},
   };
   for (const Case& c : cases) {
     Outcome run = Zimg(c.args);
-    EXPECT_EQ(run.status, c.status) << c.args[3];
-    EXPECT_EQ(run.err, c.err) << c.args[3];
+    EXPECT_EQ(run.status, c.status) << c.args[1];
+    EXPECT_EQ(run.err, c.err) << c.args[1];
   }
   EXPECT_FALSE(std::filesystem::exists(TempFile("b1.bmp")));
   EXPECT_FALSE(std::filesystem::exists(TempFile("b4.bmp")));
@@ -211,14 +213,14 @@ TEST(Zimg, ReadsPicturesFromWebAddresses) {
     EXPECT_EQ(ReadHostFile(out), ReadHostFile(bmp)) << url;
   }
 
-  const std::string kNotOpened = "The image file could not be opened.\n";
   for (const std::string& url : {server.Url("/status/404.png"), server.Url("/status/500.png")}) {
+    const std::string notOpened = "zimg: " + url + ": The image file could not be opened.";
     for (const char* command : {"info", "convert"}) {
       std::vector<std::string> args = {command, url};
       if (std::string(command) == "convert") args.push_back(TempFile("never.bmp"));
       Outcome run = Zimg(args);
       EXPECT_EQ(run.status, 1) << command << " " << url;
-      EXPECT_EQ(run.err, kNotOpened) << command << " " << url;
+      EXPECT_EQ(run.err.rfind(notOpened, 0), 0u) << run.err;
     }
   }
 }
