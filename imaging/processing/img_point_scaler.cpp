@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <new>
 #include <thread>
 
@@ -118,6 +119,7 @@ void ImgPointScaler::ConvertRows(std::uint8_t* destination, const std::uint8_t* 
   const std::ptrdiff_t columnStep = destination_.columnStep;
   const int columnCount = destination_.columns;
   std::uint8_t* base = destination + destination_.baseOffset;
+  const z::scaling::Packed565 packed(tables);
   for (int k = endRow - 1; k >= firstRow; --k) {
     const std::uint8_t* row = source + rowOffsets_[k];
     // The next row's pixels are fetched while this one is converted.
@@ -126,7 +128,12 @@ void ImgPointScaler::ConvertRows(std::uint8_t* destination, const std::uint8_t* 
     for (int j = columnCount - 1; j >= 0; --j) {
       __builtin_prefetch(next + PixelByte<SrcBits>(columns[j]));
       const auto c = ReadPixel<SrcBits>(row, columns[j], colors);
-      WritePixel<DstBits>(out + j * columnStep, tables, c.red, c.green, c.blue);
+      if constexpr (DstBits == 16) {
+        const auto v = static_cast<std::uint16_t>(packed.red[c.red] | packed.green[c.green] | packed.blue[c.blue]);
+        std::memcpy(out + j * columnStep, &v, 2);
+      } else {
+        WritePixel<DstBits>(out + j * columnStep, tables, c.red, c.green, c.blue);
+      }
     }
   }
 }
