@@ -10,42 +10,15 @@
 #include "imaging/processing/img_color_adjust.h"
 #include "tests/imaging/processing/box_reference.h"
 #include "tests/imaging/processing/processing_test_util.h"
+#include "tests/imaging/processing/scaler_exactness.h"
 
 namespace {
 
-// The scaler and the reference on one source region into a dw x dh
-// destination, turned a quarter or not.
 template <int SrcBits, int DstBits>
 void CompareRegion(TestDib& src, int fc, int fr, int columns, int rows, int dw, int dh, double zoom, bool turned,
                    const ImgColorAdjust& tables) {
-  const int outW = turned ? dh : dw, outH = turned ? dw : dh;
-  TestDib ours(outW, outH, DstBits), reference(outW, outH, DstBits);
-  ours.Fill(0x5A);
-  reference.Fill(0x5A);
-  const int b = DstBits / 8, s = ours.stride();
-  ImgScaleRegion d{outW, outH, DstBits, b, s, 0, 0, dw, dh, 0};
-  if (turned) d.columnStep = s, d.rowStep = -b, d.baseOffset = (outW - 1) * b;
-  const ImgScaleRegion sr{src.width(), src.height(), SrcBits, SrcBits >= 8 ? SrcBits / 8 : 1, src.stride(), fc, fr,
-                          columns, rows, 0};
-  ImgScaler* made = nullptr;
-  ASSERT_TRUE(ImgCreateBoxScaler(&made, tables.Red(), tables.Green(), tables.Blue()));
-  ImgScalerHandle box(made);
-  const RGBQUAD* table = DibColors(src.bits().header);
-  ASSERT_TRUE(box->Prepare(sr, d, zoom, table));
-  const void* pixels = src.bits().bits;
-  ASSERT_TRUE(box->Run(ours.bits().bits, &pixels));
-  ReferenceBoxScale<SrcBits, DstBits>(sr, d, zoom, table, {tables.Red(), tables.Green(), tables.Blue()},
-                                      static_cast<const std::uint8_t*>(pixels),
-                                      static_cast<std::uint8_t*>(reference.bits().bits));
-  ASSERT_EQ(std::memcmp(ours.bits().bits, reference.bits().bits, ours.size()), 0)
-      << SrcBits << "->" << DstBits << " " << src.width() << "x" << src.height() << " zoom " << zoom << " from "
-      << fc << "," << fr << " region " << columns << "x" << rows << (turned ? " turned" : "");
-}
-
-std::vector<DWORD> RandomColors(std::mt19937& random, int bits) {
-  std::vector<DWORD> colors(bits <= 8 ? 1 << bits : 0);
-  for (DWORD& c : colors) c = random() & 0xFFFFFF;
-  return colors;
+  CompareRegion<SrcBits, DstBits>(ImgCreateBoxScaler, ReferenceBoxScale<SrcBits, DstBits>, src, fc, fr, columns,
+                                  rows, dw, dh, zoom, turned, tables);
 }
 
 template <int SrcBits, int DstBits>

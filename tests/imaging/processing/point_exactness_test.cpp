@@ -11,6 +11,7 @@
 #include "imaging/processing/img_scaler.h"
 #include "imaging/processing/scaler_pixels.h"
 #include "tests/imaging/processing/processing_test_util.h"
+#include "tests/imaging/processing/scaler_exactness.h"
 
 namespace {
 
@@ -33,35 +34,14 @@ void ReferencePointScale(const ImgScaleRegion& src, const ImgScaleRegion& dst, d
 
 template <int SrcBits, int DstBits>
 void CompareOnce(std::mt19937& random, int w, int h, double zoom, const ImgColorAdjust& tables) {
-  std::vector<DWORD> colors(SrcBits <= 8 ? 1 << SrcBits : 0);
-  for (DWORD& c : colors) c = random() & 0xFFFFFF;
-  TestDib src(w, h, SrcBits, colors);
+  TestDib src(w, h, SrcBits, RandomColors(random, SrcBits));
   src.Randomize(random());
   const bool turned = random() % 2;
   // Large pictures start near their corner so that they stay large.
   const int fc = static_cast<int>(random() % (w > 200 ? 8 : w)), fr = static_cast<int>(random() % (h > 200 ? 8 : h));
   const int dw = std::max(1, static_cast<int>((w - fc) * zoom)), dh = std::max(1, static_cast<int>((h - fr) * zoom));
-  const int outW = turned ? dh : dw, outH = turned ? dw : dh;
-  TestDib ours(outW, outH, DstBits), reference(outW, outH, DstBits);
-  ours.Fill(0x5A);
-  reference.Fill(0x5A);
-  const int b = DstBits / 8, s = ours.stride();
-  ImgScaleRegion d{outW, outH, DstBits, b, s, 0, 0, dw, dh, 0};
-  if (turned) d.columnStep = s, d.rowStep = -b, d.baseOffset = (outW - 1) * b;
-  const ImgScaleRegion sr{w, h, SrcBits, SrcBits >= 8 ? SrcBits / 8 : 1, src.stride(), fc, fr, w - fc, h - fr, 0};
-  ImgScaler* made = nullptr;
-  ASSERT_TRUE(ImgCreatePointScaler(&made, tables.Red(), tables.Green(), tables.Blue()));
-  ImgScalerHandle point(made);
-  const RGBQUAD* table = DibColors(src.bits().header);
-  ASSERT_TRUE(point->Prepare(sr, d, zoom, table));
-  const void* pixels = src.bits().bits;
-  ASSERT_TRUE(point->Run(ours.bits().bits, &pixels));
-  ReferencePointScale<SrcBits, DstBits>(sr, d, zoom, table, {tables.Red(), tables.Green(), tables.Blue()},
-                                        static_cast<const std::uint8_t*>(pixels),
-                                        static_cast<std::uint8_t*>(reference.bits().bits));
-  ASSERT_EQ(std::memcmp(ours.bits().bits, reference.bits().bits, ours.size()), 0)
-      << SrcBits << "->" << DstBits << " " << w << "x" << h << " zoom " << zoom << " from " << fc << "," << fr
-      << (turned ? " turned" : "");
+  CompareRegion<SrcBits, DstBits>(ImgCreatePointScaler, ReferencePointScale<SrcBits, DstBits>, src, fc, fr, w - fc,
+                                  h - fr, dw, dh, zoom, turned, tables);
 }
 
 template <int SrcBits>
