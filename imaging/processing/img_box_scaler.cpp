@@ -1,15 +1,20 @@
 #include "imaging/processing/img_box_scaler.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <thread>
 
 #include "imaging/core/base/mem_alloc.h"
+#include "imaging/processing/box_block_sums.h"
+#include "imaging/processing/scaler_bands.h"
 #include "imaging/processing/scaler_pixels.h"
 #include "platform/kernel/threads.h"
 
 using z::scaling::Channels;
+using z::scaling::kMostBands;
+using z::scaling::RunBands;
 using z::scaling::ReadPixel;
 using z::scaling::WritePixel;
 
@@ -19,7 +24,8 @@ namespace {
 constexpr double kSmallestZoom = 1e-6;
 // Source pixels per band of a scaling spread over several cores, and the most bands.
 constexpr std::int64_t kParallelPixels = 1 << 20;
-constexpr int kMostBands = 8;
+// Whole-number steps up to this keep a block's column sums within 16 bits.
+constexpr int kLargestWholeStep = 16;
 
 // 0..255 map to themselves, 256..511 to 255: a slightly excessive average
 // becomes 255 without a comparison.
@@ -261,6 +267,7 @@ void ImgBoxScaler::ConvertBand(std::uint8_t* destination, const std::uint8_t* so
 template <int SrcBits, int DstBits>
 void ImgBoxScaler::Convert(std::uint8_t* destination, const std::uint8_t* source) {
   const int bands = BandCount();
+  if (WholeStep() > 0 && ConvertWholeSteps<SrcBits, DstBits>(destination, source, bands)) return;
   if (bands > 1) {
     // Bands of destination rows on several cores; each band has its own
     // accumulator rows, so the pixels are those of one pass.
@@ -268,30 +275,97 @@ void ImgBoxScaler::Convert(std::uint8_t* destination, const std::uint8_t* source
     auto* rows = static_cast<std::int64_t*>(
         GetMemAlloc()->Alloc(sizeof(std::int64_t) * 2 * rowInts * static_cast<std::size_t>(bands - 1)));
     if (rows != nullptr) {
-      std::thread workers[kMostBands];
       const int total = destination_.rows;
-      for (int b = 1; b < bands; ++b) {
-        std::int64_t* own = rows + 2 * rowInts * static_cast<std::size_t>(b - 1);
-        auto band = [=, this] {
-          ConvertBand<SrcBits, DstBits>(destination, source, total * b / bands, total * (b + 1) / bands, own,
-                                        own + rowInts, false);
-        };
-        // Without another thread the band is done here.
-        try {
-          workers[b] = std::thread(band);
-        } catch (...) {
-          band();
-        }
-      }
-      ConvertBand<SrcBits, DstBits>(destination, source, 0, total / bands, currentRow_, nextRow_, false);
-      for (int b = 1; b < bands; ++b) {
-        if (workers[b].joinable()) workers[b].join();
-      }
+      RunBands(bands, [=, this](int b) {
+        std::int64_t* own = b == 0 ? currentRow_ : rows + 2 * rowInts * static_cast<std::size_t>(b - 1);
+        std::int64_t* other = b == 0 ? nextRow_ : own + rowInts;
+        ConvertBand<SrcBits, DstBits>(destination, source, total * b / bands, total * (b + 1) / bands, own, other,
+                                      false);
+      });
       GetMemAlloc()->Free(rows);
       return;
     }
   }
   ConvertBand<SrcBits, DstBits>(destination, source, 0, destination_.rows, currentRow_, nextRow_, true);
+}
+
+int ImgBoxScaler::WholeStep() const {
+  const double step = StepOf(zoom_);
+  if (step != std::floor(step) || step > kLargestWholeStep) return 0;
+  const int block = static_cast<int>(step);
+  const bool covered = std::int64_t{source_.columns} >= std::int64_t{block} * destination_.columns &&
+                       std::int64_t{source_.rows} >= std::int64_t{block} * destination_.rows;
+  return covered ? block : 0;
+}
+
+template <int SrcBits, int DstBits>
+bool ImgBoxScaler::ConvertWholeSteps(std::uint8_t* destination, const std::uint8_t* source, int bands) const {
+  const int block = WholeStep();
+  const std::size_t meanCount = 255 * static_cast<std::size_t>(block) * block + 1;
+  const std::size_t bytes = 3 * static_cast<std::size_t>(block) * destination_.columns;
+  // Per band: the column sums and, for depths other than 24, one row as 24-bit pixels.
+  const std::size_t bandSize = (2 * bytes + 15) / 16 * 16 + (SrcBits == 24 ? 0 : (bytes + 15) / 16 * 16);
+  auto* scratch = static_cast<std::uint8_t*>(GetMemAlloc()->Alloc(meanCount + bandSize * bands + 16));
+  if (scratch == nullptr) return false;
+  // The mean of a block sum: what the general path's 1/512 arithmetic gives
+  // when every weight is zero.
+  std::uint8_t* means = scratch;
+  const unsigned area = static_cast<unsigned>(block * block);
+  for (std::size_t sum = 0; sum < meanCount; ++sum) {
+    means[sum] = static_cast<std::uint8_t>((2 * sum + area) / (2 * area));
+  }
+  std::uint8_t* bandScratch = scratch + (meanCount + 15) / 16 * 16;
+  const int total = destination_.rows;
+  auto band = [=, this](int b) {
+    std::uint8_t* own = bandScratch + bandSize * static_cast<std::size_t>(b);
+    ConvertWholeBand<SrcBits, DstBits>(destination, source, total * b / bands, total * (b + 1) / bands, block,
+                                       means, reinterpret_cast<std::uint16_t*>(own),
+                                       own + (2 * bytes + 15) / 16 * 16, bands == 1);
+  };
+  if (bands > 1) RunBands(bands, band);
+  else band(0);
+  GetMemAlloc()->Free(scratch);
+  return true;
+}
+
+template <int SrcBits, int DstBits>
+void ImgBoxScaler::ConvertWholeBand(std::uint8_t* destination, const std::uint8_t* source, int firstRow, int endRow,
+                                    int block, const std::uint8_t* means, std::uint16_t* sums,
+                                    std::uint8_t* pixels, bool yield) const {
+  const z::scaling::Tables tables{red_, green_, blue_};
+  const int columnStep = SrcBits >= 8 ? SrcBits / 8 : 1;
+  const std::int64_t firstX = static_cast<std::int64_t>(source_.firstColumn) * columnStep;
+  const int dstColumns = destination_.columns;
+  const int pixelCount = block * dstColumns;
+  const std::size_t bytes = 3 * static_cast<std::size_t>(pixelCount);
+  for (int k = firstRow; k < endRow; ++k) {
+    for (int t = 0; t < block; ++t) {
+      const int r = k * block + t;
+      const std::uint8_t* row = source + static_cast<std::int64_t>(source_.firstRow + r) * source_.rowStep;
+      const std::uint8_t* rowBytes = row + firstX;
+      if constexpr (SrcBits != 24) {
+        for (int i = 0; i < pixelCount; ++i) {
+          const Channels c =
+              ReadPixel<SrcBits>(row, firstX + static_cast<std::int64_t>(i) * columnStep, colorTable_);
+          pixels[3 * i] = static_cast<std::uint8_t>(c.blue);
+          pixels[3 * i + 1] = static_cast<std::uint8_t>(c.green);
+          pixels[3 * i + 2] = static_cast<std::uint8_t>(c.red);
+        }
+        rowBytes = pixels;
+      }
+      if (t == 0) z::scaling::StartColumnSums(sums, rowBytes, bytes);
+      else z::scaling::AddColumnSums(sums, rowBytes, bytes);
+      if (yield && r % 4 == 0) Sleep(0);
+    }
+    std::uint8_t* rowStart = destination + destination_.baseOffset + std::ptrdiff_t{k} * destination_.rowStep;
+    for (int j = 0; j < dstColumns; ++j) {
+      const std::uint16_t* s = sums + 3 * static_cast<std::ptrdiff_t>(block) * j;
+      unsigned blue = 0, green = 0, red = 0;
+      for (int t = 0; t < block; ++t) blue += s[3 * t], green += s[3 * t + 1], red += s[3 * t + 2];
+      WritePixel<DstBits>(rowStart + static_cast<std::ptrdiff_t>(j) * destination_.columnStep, tables, means[red],
+                          means[green], means[blue]);
+    }
+  }
 }
 
 int ImgBoxScaler::BandCount() const {

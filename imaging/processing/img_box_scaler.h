@@ -26,6 +26,15 @@ class ImgBoxScaler final : public ImgScaler {
   void ConvertBand(std::uint8_t* destination, const std::uint8_t* source, int firstRow, int endRow,
                    std::int64_t* current, std::int64_t* next, bool yield) const;
   int BandCount() const;
+  // The step when it is a whole number of source pixels the source region
+  // covers for every destination pixel, else 0.
+  int WholeStep() const;
+  // False, having written nothing, without memory for the sums.
+  template <int SrcBits, int DstBits>
+  bool ConvertWholeSteps(std::uint8_t* destination, const std::uint8_t* source, int bands) const;
+  template <int SrcBits, int DstBits>
+  void ConvertWholeBand(std::uint8_t* destination, const std::uint8_t* source, int firstRow, int endRow, int block,
+                        const std::uint8_t* means, std::uint16_t* sums, std::uint8_t* pixels, bool yield) const;
 
   const RGBQUAD* colorTable_ = nullptr;
   ImgScaleRegion source_{};

@@ -2,15 +2,21 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <new>
+#include <thread>
 
 #include "imaging/core/base/mem_alloc.h"
+#include "imaging/processing/scaler_bands.h"
 #include "imaging/processing/scaler_pixels.h"
 
 using z::scaling::ReadPixel;
 using z::scaling::WritePixel;
 
 namespace {
+
+// Destination pixels per band of a scaling spread over several cores.
+constexpr std::int64_t kBandPixels = 1 << 17;
 
 // Entry i: the source position first + i / zoom, held to 0..last, times multiplier.
 void FillOffsets(std::int32_t* table, int count, int step, int first, int last, int multiplier) {
@@ -22,6 +28,12 @@ void FillOffsets(std::int32_t* table, int count, int step, int first, int last, 
     table[i] = static_cast<std::int32_t>(position * multiplier);
     acc += step;
   }
+}
+
+// Byte offset in its row of the pixel ReadPixel<Bits> reads at x.
+template <int Bits>
+constexpr std::int64_t PixelByte(std::int64_t x) {
+  return Bits >= 8 ? x : x * Bits / 8;
 }
 
 }  // namespace
@@ -85,15 +97,43 @@ bool ImgPointScaler::Prepare(const ImgScaleRegion& source, const ImgScaleRegion&
 
 template <int SrcBits, int DstBits>
 void ImgPointScaler::Convert(std::uint8_t* destination, const std::uint8_t* source) const {
+  const std::int64_t pixels = std::int64_t{destination_.columns} * destination_.rows;
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  const int bands = std::clamp(std::min<std::int64_t>(pixels / kBandPixels, cores), std::int64_t{1},
+                               std::int64_t{z::scaling::kMostBands});
+  const int total = destination_.rows;
+  // Each destination pixel depends on its source pixel alone, so bands of
+  // rows on several cores give the pixels of one pass.
+  z::scaling::RunBands(bands, [=, this](int b) {
+    ConvertRows<SrcBits, DstBits>(destination, source, total * b / bands, total * (b + 1) / bands);
+  });
+}
+
+template <int SrcBits, int DstBits>
+void ImgPointScaler::ConvertRows(std::uint8_t* destination, const std::uint8_t* source, int firstRow,
+                                 int endRow) const {
   const z::scaling::Tables tables{red_, green_, blue_};
+  // Locals, since the pixel writes could otherwise alias the members.
+  const std::int32_t* columns = columnOffsets_;
+  const RGBQUAD* colors = colorTable_;
+  const std::ptrdiff_t columnStep = destination_.columnStep;
+  const int columnCount = destination_.columns;
   std::uint8_t* base = destination + destination_.baseOffset;
-  for (int k = destination_.rows - 1; k >= 0; --k) {
+  const z::scaling::Packed565 packed(tables);
+  for (int k = endRow - 1; k >= firstRow; --k) {
     const std::uint8_t* row = source + rowOffsets_[k];
+    // The next row's pixels are fetched while this one is converted.
+    const std::uint8_t* next = source + rowOffsets_[k > firstRow ? k - 1 : k];
     std::uint8_t* out = base + static_cast<std::ptrdiff_t>(k) * destination_.rowStep;
-    for (int j = destination_.columns - 1; j >= 0; --j) {
-      const auto c = ReadPixel<SrcBits>(row, columnOffsets_[j], colorTable_);
-      WritePixel<DstBits>(out + static_cast<std::ptrdiff_t>(j) * destination_.columnStep, tables, c.red, c.green,
-                          c.blue);
+    for (int j = columnCount - 1; j >= 0; --j) {
+      __builtin_prefetch(next + PixelByte<SrcBits>(columns[j]));
+      const auto c = ReadPixel<SrcBits>(row, columns[j], colors);
+      if constexpr (DstBits == 16) {
+        const auto v = static_cast<std::uint16_t>(packed.red[c.red] | packed.green[c.green] | packed.blue[c.blue]);
+        std::memcpy(out + j * columnStep, &v, 2);
+      } else {
+        WritePixel<DstBits>(out + j * columnStep, tables, c.red, c.green, c.blue);
+      }
     }
   }
 }

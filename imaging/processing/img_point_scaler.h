@@ -18,6 +18,9 @@ class ImgPointScaler final : public ImgScaler {
   void ReleaseTables();
   template <int SrcBits, int DstBits>
   void Convert(std::uint8_t* destination, const std::uint8_t* source) const;
+  // Destination rows firstRow up to endRow.
+  template <int SrcBits, int DstBits>
+  void ConvertRows(std::uint8_t* destination, const std::uint8_t* source, int firstRow, int endRow) const;
 
   const RGBQUAD* colorTable_ = nullptr;
   ImgScaleRegion source_{};

@@ -54,6 +54,18 @@ inline void WritePixel(std::uint8_t* at, const Tables& t, unsigned red, unsigned
   }
 }
 
+// The tables' outputs already in their 5-6-5 places, one lookup per channel.
+struct Packed565 {
+  explicit Packed565(const Tables& t) {
+    for (int i = 0; i < 256; ++i) {
+      red[i] = static_cast<std::uint16_t>((t.red[i] >> 3) << 11);
+      green[i] = static_cast<std::uint16_t>((t.green[i] >> 2) << 5);
+      blue[i] = static_cast<std::uint16_t>(t.blue[i] >> 3);
+    }
+  }
+  std::uint16_t red[256], green[256], blue[256];
+};
+
 // Source bit counts both scalers read, and destination bit counts they write.
 inline bool IsSourceDepth(int bits) {
   return bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16 || bits == 24;

@@ -10,44 +10,47 @@
 #include "imaging/processing/img_color_adjust.h"
 #include "tests/imaging/processing/box_reference.h"
 #include "tests/imaging/processing/processing_test_util.h"
+#include "tests/imaging/processing/scaler_exactness.h"
 
 namespace {
 
 template <int SrcBits, int DstBits>
+void CompareRegion(TestDib& src, int fc, int fr, int columns, int rows, int dw, int dh, double zoom, bool turned,
+                   const ImgColorAdjust& tables) {
+  CompareRegion<SrcBits, DstBits>(ImgCreateBoxScaler, ReferenceBoxScale<SrcBits, DstBits>, src, fc, fr, columns,
+                                  rows, dw, dh, zoom, turned, tables);
+}
+
+template <int SrcBits, int DstBits>
 void CompareOnce(std::mt19937& random, const ImgColorAdjust& tables) {
   const int w = 1 + static_cast<int>(random() % 97), h = 1 + static_cast<int>(random() % 61);
-  std::vector<DWORD> colors(SrcBits <= 8 ? 1 << SrcBits : 0);
-  for (DWORD& c : colors) c = random() & 0xFFFFFF;
-  TestDib src(w, h, SrcBits, colors);
+  TestDib src(w, h, SrcBits, RandomColors(random, SrcBits));
   src.Randomize(random());
   const double zoom = std::max(1e-3, std::ldexp(static_cast<double>(random() % 1000 + 1), -10));
   const bool turned = random() % 2;
   const int fc = static_cast<int>(random() % w), fr = static_cast<int>(random() % h);
   const int dw = std::max(1, static_cast<int>(std::lround((w - fc) * zoom)));
   const int dh = std::max(1, static_cast<int>(std::lround((h - fr) * zoom)));
-  const int outW = turned ? dh : dw, outH = turned ? dw : dh;
-  TestDib ours(outW, outH, DstBits), reference(outW, outH, DstBits);
-  ours.Fill(0x5A);
-  reference.Fill(0x5A);
-  const int b = DstBits / 8, s = ours.stride();
-  ImgScaleRegion d{outW, outH, DstBits, b, s, 0, 0, dw, dh, 0};
-  if (turned) d.columnStep = s, d.rowStep = -b, d.baseOffset = (outW - 1) * b;
-  const ImgScaleRegion sr{w, h, SrcBits, SrcBits >= 8 ? SrcBits / 8 : 1, src.stride(), fc, fr,
-                          std::min(w - fc, static_cast<int>(std::lround(dw / zoom))),
-                          std::min(h - fr, static_cast<int>(std::lround(dh / zoom))), 0};
-  ImgScaler* made = nullptr;
-  ASSERT_TRUE(ImgCreateBoxScaler(&made, tables.Red(), tables.Green(), tables.Blue()));
-  ImgScalerHandle box(made);
-  const RGBQUAD* table = DibColors(src.bits().header);
-  ASSERT_TRUE(box->Prepare(sr, d, zoom, table));
-  const void* pixels = src.bits().bits;
-  ASSERT_TRUE(box->Run(ours.bits().bits, &pixels));
-  ReferenceBoxScale<SrcBits, DstBits>(sr, d, zoom, table, {tables.Red(), tables.Green(), tables.Blue()},
-                                      static_cast<const std::uint8_t*>(pixels),
-                                      static_cast<std::uint8_t*>(reference.bits().bits));
-  ASSERT_EQ(std::memcmp(ours.bits().bits, reference.bits().bits, ours.size()), 0)
-      << SrcBits << "->" << DstBits << " " << w << "x" << h << " zoom " << zoom << " from " << fc << "," << fr
-      << (turned ? " turned" : "");
+  CompareRegion<SrcBits, DstBits>(src, fc, fr, std::min(w - fc, static_cast<int>(std::lround(dw / zoom))),
+                                  std::min(h - fr, static_cast<int>(std::lround(dh / zoom))), dw, dh, zoom, turned,
+                                  tables);
+}
+
+// Whole-number steps, where the scaler sums whole blocks: regions exactly
+// covered, with source to spare, and one pixel short (the general path).
+template <int SrcBits, int DstBits>
+void CompareWholeStep(std::mt19937& random, int step, const ImgColorAdjust& tables) {
+  const int dw = 1 + static_cast<int>(random() % 23), dh = 1 + static_cast<int>(random() % 17);
+  const int spareColumns = static_cast<int>(random() % 3), spareRows = static_cast<int>(random() % 3);
+  const int fc = static_cast<int>(random() % 5), fr = static_cast<int>(random() % 5);
+  const int w = fc + dw * step + spareColumns, h = fr + dh * step + spareRows;
+  TestDib src(w, h, SrcBits, RandomColors(random, SrcBits));
+  src.Randomize(random());
+  const bool turned = random() % 2;
+  const double zoom = 1.0 / step;
+  CompareRegion<SrcBits, DstBits>(src, fc, fr, w - fc, h - fr, dw, dh, zoom, turned, tables);
+  CompareRegion<SrcBits, DstBits>(src, fc, fr, dw * step, dh * step, dw, dh, zoom, turned, tables);
+  CompareRegion<SrcBits, DstBits>(src, fc, fr, dw * step - 1, dh * step, dw, dh, zoom, turned, tables);
 }
 
 template <int SrcBits>
@@ -58,6 +61,10 @@ void CompareDepth(unsigned seed) {
   for (int i = 0; i < 60; ++i) {
     CompareOnce<SrcBits, 16>(random, i % 2 ? plain : adjusted);
     CompareOnce<SrcBits, 24>(random, plain);
+  }
+  for (int step = 1; step <= 17; ++step) {
+    CompareWholeStep<SrcBits, 16>(random, step, step % 2 ? plain : adjusted);
+    CompareWholeStep<SrcBits, 24>(random, step, plain);
   }
 }
 
