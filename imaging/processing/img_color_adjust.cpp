@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::size_t kBlockSize = 3 * ImgColorAdjust::kSpan;
+constexpr std::size_t kBlockSize = std::size_t{3} * ImgColorAdjust::kSpan;
 
 ImgAdjustParams Uniform(int gamma, int contrast, int brightness, int invert) {
   ImgAdjustParams p{};

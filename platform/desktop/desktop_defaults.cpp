@@ -50,9 +50,9 @@ void MatchGlobs(const std::string& path, const std::string& extension, int* best
     const bool caseSensitive = flags.find("cs") != std::string::npos;
     const std::string wanted = "*." + extension;
     if (caseSensitive ? glob != wanted : Lowered(glob) != Lowered(wanted)) continue;
-    const int value = std::atoi(weight.c_str());
+    const long value = std::strtol(weight.c_str(), nullptr, 10);
     if (value > *bestWeight) {
-      *bestWeight = value;
+      *bestWeight = static_cast<int>(value);
       *type = mime;
     }
   }
@@ -61,7 +61,9 @@ void MatchGlobs(const std::string& path, const std::string& extension, int* best
 // The first word of a desktop entry's Exec line, or "".
 std::string ExecProgram(const std::string& desktopId) {
   for (const std::string& folder : DataFolders()) {
-    std::ifstream entry(folder + "/applications/" + desktopId);
+    std::string path = folder;
+    path.append("/applications/").append(desktopId);
+    std::ifstream entry(path);
     bool mainGroup = false;
     for (std::string line; std::getline(entry, line);) {
       if (!line.empty() && line[0] == '[') mainGroup = line == "[Desktop Entry]";

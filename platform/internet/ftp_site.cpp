@@ -17,7 +17,7 @@ namespace z::internet {
 namespace {
 
 // A listing larger than this is refused rather than held in memory.
-constexpr size_t kListingLimit = 16 * 1024 * 1024;
+constexpr size_t kListingLimit = size_t{16} << 20;
 
 class FtpSite : public InternetObject {
  public:

@@ -111,7 +111,8 @@ void TellPeersEventSet(const std::u16string& name) {
     const std::string peer = entry->d_name;
     if (fd < 0 || peer == own || peer.find_first_not_of("0123456789") != std::string::npos) continue;
     sockaddr_un address;
-    const std::string path = folder + "/" + peer;
+    std::string path = folder;
+    path.append("/").append(peer);
     if (!SocketAddress(path, &address)) continue;
     if (sendto(fd, message.data(), message.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&address),
                sizeof address) < 0 &&

@@ -15,6 +15,13 @@ void RemoveTempRoot();
 // process exits. Neither is ours to free.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libcrypto.so\n"; }
 
+// Thread-local blocks are not taken as roots of the leak check: once enough
+// codec modules with thread-local data have been loaded and unloaded, the
+// checker's walk of the dynamic TLS vector reads a stale slot of an unloaded
+// module and crashes at exit. Without TLS roots the check can only report
+// more, never hide a leak.
+extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
+
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   z::test::InitTempRoot();

@@ -29,7 +29,7 @@ bool DrawPointer(Image* screen) {
       const int sx = pointer.left + x;
       if (sx < 0 || sx >= width) continue;
       const std::uint32_t p = pointer.argb[static_cast<std::size_t>(y) * pointer.width + x], alpha = p >> 24;
-      BYTE* out = row + sx * 3;
+      BYTE* out = row + static_cast<std::ptrdiff_t>(sx) * 3;
       out[0] = Over(p & 0xFF, out[0], alpha);
       out[1] = Over(p >> 8 & 0xFF, out[1], alpha);
       out[2] = Over(p >> 16 & 0xFF, out[2], alpha);

@@ -159,6 +159,7 @@ bool OfferClipboard(const ClipboardItem* items, int count) {
   std::vector<Offer> offers;
   Display* d = Connection();
   if (!d || count <= 0) return false;
+  offers.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     offers.push_back(Offer{XInternAtom(d, items[i].mimeType, False),
                            std::vector<unsigned char>(items[i].data, items[i].data + items[i].size)});
