@@ -12,8 +12,11 @@ void RemoveTempRoot();
 // Fontconfig keeps a few blocks from parsing its configuration that no
 // pointer reaches at exit; OpenSSL (under libcurl) frees a thread's state
 // as the thread ends, which a connect worker may not have done yet when the
-// process exits. Neither is ours to free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libcrypto.so\n"; }
+// process exits; libcups keeps each thread's state in a thread-specific
+// block that is freed only as the thread ends. None is ours to free.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libcrypto.so\nleak:libcups.so\n";
+}
 
 // Thread-local blocks are not taken as roots of the leak check: once enough
 // codec modules with thread-local data have been loaded and unloaded, the
