@@ -1,5 +1,5 @@
-// Single-frame GIFs from pictures of up to 8 bits per pixel: their own
-// table and indices. Deeper pictures would need a palette made for them.
+// Single-frame GIFs: pictures of up to 8 bits per pixel with their own table
+// and indices, deeper ones mapped onto a table made for them.
 #include <gif_lib.h>
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 #include "companions/plugins/common/dib_view.h"
 #include "companions/plugins/common/palette_indices.h"
 #include "companions/plugins/gif/gif_codec.h"
+#include "companions/plugins/gif/gif_palette.h"
 #include "imaging/core/base/mem_alloc.h"
 
 namespace {
@@ -89,8 +90,13 @@ ImgError GifCodec::Save(ImgStream* destination, ImgBits* image, ImgLoadOptions* 
 }
 
 ImgError GifCodec::Encode(const ImgBits& image) {
+  if (image.header->biBitCount > 8) {
+    IndexedPicture indexed;
+    if (ImgError code = MapToOwnPalette(image, &indexed)) return code;
+    return Encode(indexed.bits);
+  }
   DibView dib;
-  if (!ViewDib(image, &dib) || dib.bitCount > 8) return IMGERR_COLOR_MODE;
+  if (!ViewDib(image, &dib)) return IMGERR_COLOR_MODE;
   if (dib.width > kMostSide || dib.height > kMostSide) return IMGERR_SAVE_FAILED;
   GifEncoder encoder(stream);
   return encoder.Encode(dib);

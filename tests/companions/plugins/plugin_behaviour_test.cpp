@@ -77,7 +77,7 @@ TEST_F(CodecModules, JpegChromaIsFullFromQuality90AndHalvedBelow) {
   EXPECT_LT(lowest.size(), EncodeBytes(u"x.jpg", image->bits, 1).size() + 1);
 }
 
-// An 8-bit picture, which every module writes (GIF takes no deeper one).
+// An 8-bit picture, which every module writes as it is.
 TEST_F(CodecModules, ShortWritesGiveWriteFailed) {
   std::unique_ptr<Image> image = PatternImage(64, 64, 8);
   for (const char16_t* name : {u"x.jpg", u"x.png", u"x.gif", u"x.tif", u"x.webp"}) {

@@ -215,7 +215,8 @@ TEST_F(FrameModules, CutAndDamagedFilesGiveErrorCodes) {
 class FrameModulesRoundTrip : public FrameModules, public testing::WithParamInterface<int> {};
 
 // TIFF keeps every pixel (palette pictures as 8-bit indices); lossless WebP
-// too; GIF takes pictures of up to 8 bits and refuses deeper ones.
+// too; GIF keeps pictures of up to 8 bits and maps deeper ones onto a table
+// of 256 colours made for them, which Pillow reads as we do.
 TEST_P(FrameModulesRoundTrip, WrittenFilesReadBackAndPillowAgrees) {
   const int depth = GetParam();
   std::unique_ptr<Image> image = PatternImage(37, 23, depth);
@@ -224,23 +225,23 @@ TEST_P(FrameModulesRoundTrip, WrittenFilesReadBackAndPillowAgrees) {
   struct Target {
     const char* name;
     int quality;
-    bool writes;
+    bool exact;
   } const targets[] = {{"/round_deflate.tif", 90, true}, {"/round_lzw.tif", 10, true},
                        {"/round.webp", 100, true}, {"/round.gif", 90, depth <= 8}};
   for (const Target& t : targets) {
     SCOPED_TRACE(t.name);
     const std::string path = dir_ + t.name;
-    if (!t.writes) {
-      EXPECT_EQ(SaveImage(*image, path, t.quality), IMGERR_COLOR_MODE);
-      continue;
-    }
     ASSERT_EQ(SaveImage(*image, path, t.quality), IMGERR_OK);
     Image back;
     ASSERT_EQ(LoadImage(back, path), IMGERR_OK);
     const Picture ours = PictureOf(back.bits);
     const Picture pillow = PillowDecode(path);
-    EXPECT_EQ(MaxDifferenceAtDepth(ours, original, depth), 0);
-    EXPECT_EQ(MaxDifferenceAtDepth(pillow, original, depth), 0);
+    EXPECT_EQ(MaxDifference(ours, pillow), 0);
+    if (t.exact) {
+      EXPECT_EQ(MaxDifferenceAtDepth(ours, original, depth), 0);
+    } else {
+      EXPECT_LT(MeanDifference(ours, original), 16.0);  // 256 colours for the pattern's hundreds
+    }
   }
 }
 
