@@ -13,9 +13,11 @@ void RemoveTempRoot();
 // pointer reaches at exit; OpenSSL (under libcurl) frees a thread's state
 // as the thread ends, which a connect worker may not have done yet when the
 // process exits; libcups keeps each thread's state in a thread-specific
-// block that is freed only as the thread ends. None is ours to free.
+// block that is freed only as the thread ends; the dynamic loader keeps a
+// thread's vector of module TLS blocks, reachable only from TLS, which the
+// check below does not walk. None is ours to free.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libcrypto.so\nleak:libcups.so\n";
+  return "leak:libfontconfig.so\nleak:libcrypto.so\nleak:libcups.so\nleak:ld-linux-x86-64.so\n";
 }
 
 // Thread-local blocks are not taken as roots of the leak check: once enough
