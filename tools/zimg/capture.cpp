@@ -80,9 +80,11 @@ bool ReadSource(CommandArgs& args, CaptureRequest* r, bool* missing) {
 bool ReadRequest(CommandArgs& args, CaptureRequest* r) {
   std::string_view text;
   bool missing = false;
-  if (TakeOption(args, "delay", &text, &missing) && !ParseNumber(text, 0, kMostDelaySeconds, &r->delaySeconds)) return false;
+  if (!TakeNumber(args, "delay", 0, kMostDelaySeconds, &r->delaySeconds) ||
+      !TakeNumber(args, "quality", 0, 100, &r->quality)) {
+    return false;
+  }
   if (TakeOption(args, "format", &text, &missing)) r->format = text;
-  if (TakeOption(args, "quality", &text, &missing) && !ParseNumber(text, 0, 100, &r->quality)) return false;
   if (!ReadSource(args, r, &missing) || missing) return false;
   if (OnlyPositional(args, 1)) {
     r->out = args[0];
