@@ -2,7 +2,9 @@
 // the AND mask and alpha when drawn, bitmap resources.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "platform/display/driver.h"
 #include "platform/gdi/icon_pictures.h"
@@ -89,17 +91,20 @@ class IconsTest : public testing::Test {
     bitmap_.clear();
     Header(bitmap_, 2, 1, 24);
     for (BYTE b : {0, 0, 255, 255, 0, 0, 0, 0}) bitmap_.push_back(b);  // red, blue, padding
-    entries_ = {
+    const z::ResourceEntry entries[] = {
         {nullptr, 14, nullptr, 101, group_.data(), static_cast<DWORD>(group_.size())},
         {nullptr, 3, nullptr, 1, images_[0].data(), static_cast<DWORD>(images_[0].size())},
         {nullptr, 3, nullptr, 2, images_[1].data(), static_cast<DWORD>(images_[1].size())},
         {nullptr, 3, nullptr, 3, images_[2].data(), static_cast<DWORD>(images_[2].size())},
         {nullptr, 2, nullptr, 300, bitmap_.data(), static_cast<DWORD>(bitmap_.size())},
     };
-    z::RegisterModuleResources(reinterpret_cast<const void*>(&Put32), entries_.data(), entries_.size());
-    module_ = z::ModuleFromAddress(reinterpret_cast<const void*>(&Put32));
+    std::copy(std::begin(entries), std::end(entries), entries_);
+    z::RegisterModuleResources(entries_, entries_, std::size(entries_));
+    module_ = z::ModuleFromAddress(entries_);
   }
-  void TearDown() override { z::UnregisterModuleResources(entries_.data()); }
+  // The table names its module by its own address, so it lives in the
+  // program's static storage, as the tables zrc generates do.
+  void TearDown() override { z::UnregisterModuleResources(entries_); }
 
   // Draws the icon at (2, 2) on white and returns the colours in its left and right halves.
   std::pair<COLORREF, COLORREF> Draw(HICON icon, int size) {
@@ -117,7 +122,7 @@ class IconsTest : public testing::Test {
 
   std::vector<std::vector<BYTE>> images_;
   std::vector<BYTE> group_, bitmap_;
-  std::vector<z::ResourceEntry> entries_;
+  static inline z::ResourceEntry entries_[5];
   HMODULE module_ = nullptr;
 };
 
