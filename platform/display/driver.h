@@ -102,6 +102,12 @@ struct Event {
 using EventSink = void (*)(const Event& event);
 
 using NativeWindowVisitor = void (*)(NativeWindow window, void* context);
+
+// One picture of a window's icon, for the host's task bar and title bars.
+struct IconImage {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> argb;  // 0xAARRGGBB, not premultiplied, rows from the top
+};
 // ---- end of window manager types ----
 
 // The pointer's picture as it is on the screen now.
@@ -140,6 +146,9 @@ struct Driver {
   void (*DestroyNativeWindow)(NativeWindow window);
   // Applies title, bounds, owner and stacking of desc again.
   void (*ConfigureNativeWindow)(NativeWindow window, const NativeWindowDesc& desc);
+  // The pictures the host shows as the window's icon, one per size (none:
+  // the host's own default).
+  void (*SetNativeWindowIcon)(NativeWindow window, const IconImage* images, int count);
   // Shows the client area `dirty` (client coordinates) of the window's
   // backing store; `store` is the whole client area.
   void (*PresentNativeWindow)(NativeWindow window, const PixelBuffer& store, const RECT& dirty);

@@ -106,6 +106,31 @@ Glyph GlyphFromSlot(FT_GlyphSlot slot) {
   return g;
 }
 
+// DEFAULT_QUALITY (and draft, proof) follows the desktop's fontconfig
+// settings, as the handheld followed its system setting; one-bit glyphs are
+// asked for by NONANTIALIASED_QUALITY, grey ones by the antialiased and
+// ClearType qualities (drawn grey: no subpixel order is assumed). Hinting
+// and its strength always come from fontconfig.
+bool WantsAntialiasing(BYTE quality, FcPattern* settings) {
+  if (quality == NONANTIALIASED_QUALITY) return false;
+  if (quality >= ANTIALIASED_QUALITY && quality <= CLEARTYPE_COMPAT_QUALITY) return true;
+  FcBool antialias = FcTrue;
+  if (settings) FcPatternGetBool(settings, FC_ANTIALIAS, 0, &antialias);
+  return antialias != FcFalse;
+}
+
+FT_Int32 LoadFlagsFor(bool antialiased, FcPattern* settings) {
+  if (!antialiased) return FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO;  // one-bit outlines need the grid
+  FcBool hinting = FcTrue;
+  int style = FC_HINT_SLIGHT;
+  if (settings) {
+    FcPatternGetBool(settings, FC_HINTING, 0, &hinting);
+    FcPatternGetInteger(settings, FC_HINT_STYLE, 0, &style);
+  }
+  if (!hinting || style == FC_HINT_NONE) return FT_LOAD_DEFAULT | FT_LOAD_NO_HINTING;
+  return FT_LOAD_DEFAULT | (style == FC_HINT_SLIGHT ? FT_LOAD_TARGET_LIGHT : FT_LOAD_TARGET_NORMAL);
+}
+
 }  // namespace
 
 struct RealizedFont::Face {
@@ -154,16 +179,22 @@ std::unique_ptr<RealizedFont> RealizedFont::Create(const LOGFONTW& lf) {
   FcDefaultSubstitute(pattern);
   FcResult result;
   FcFontSet* set = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
-  FcPatternDestroy(pattern);
   if (!set || set->nfont == 0) {
     if (set) FcFontSetDestroy(set);
+    FcPatternDestroy(pattern);
     return nullptr;
   }
+  // The desktop's rendering settings for the main face (rules that match on
+  // the chosen font, as well as those on the request).
+  FcPattern* settings = FcFontRenderPrepare(nullptr, pattern, set->fonts[0]);
+  FcPatternDestroy(pattern);
 
   std::unique_ptr<RealizedFont> font(new RealizedFont());
   font->id_ = next_font_id++;
   font->fontSet_ = set;
-  font->antialiased_ = lf.lfQuality >= ANTIALIASED_QUALITY && lf.lfQuality <= CLEARTYPE_COMPAT_QUALITY;
+  font->antialiased_ = WantsAntialiasing(lf.lfQuality, settings);
+  font->loadFlags_ = LoadFlagsFor(font->antialiased_, settings);
+  if (settings) FcPatternDestroy(settings);
   font->bold_ = lf.lfWeight >= FW_SEMIBOLD;
   font->italic_ = lf.lfItalic != 0;
   for (int i = 0; i < set->nfont; ++i) {
@@ -245,8 +276,7 @@ std::shared_ptr<const Glyph> RealizedFont::Render(char32_t ch) {
     if (!file || !f.Ready(reinterpret_cast<const char*>(file), index, emPixels_)) continue;
     FT_Activate_Size(f.size);
     const FT_UInt glyphIndex = FT_Get_Char_Index(f.face, ch);
-    const FT_Int32 load = FT_LOAD_DEFAULT | (antialiased_ ? FT_LOAD_TARGET_LIGHT : FT_LOAD_TARGET_MONO);
-    if (FT_Load_Glyph(f.face, glyphIndex, load) != 0) continue;
+    if (FT_Load_Glyph(f.face, glyphIndex, loadFlags_) != 0) continue;
     if (f.needsBold) FT_GlyphSlot_Embolden(f.face->glyph);
     if (f.needsItalic) FT_GlyphSlot_Oblique(f.face->glyph);
     if (FT_Render_Glyph(f.face->glyph, antialiased_ ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0) continue;

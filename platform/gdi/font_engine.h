@@ -58,6 +58,7 @@ class RealizedFont {
   void* fontSet_ = nullptr;  // the FcFontSet the faces came from
   double emPixels_ = 12;
   bool antialiased_ = false;
+  std::int32_t loadFlags_ = 0;  // FreeType's: hinting and target
   bool bold_ = false;
   bool italic_ = false;
   FontMetrics metrics_;

@@ -1,6 +1,9 @@
 // An icon: an image and its AND mask.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/gdi/bitmap_object.h"
 
 namespace z::gdi {
@@ -15,6 +18,13 @@ struct Icon final : GdiObject {
   bool alpha = false;       // a 32-bit image whose alpha channel carries the shape
   bool isIcon = true;
   POINT hotspot{0, 0};
+  // The group it was loaded from (a number as "#101"), empty for icons made
+  // from bitmaps: a desktop shows the group's images at their own sizes.
+  HINSTANCE sourceModule = nullptr;
+  std::u16string sourceGroup;
 };
+
+// The sizes of a module's icon group whose images can be decoded, each once.
+std::vector<SIZE> IconGroupSizes(HINSTANCE module, LPCWSTR group);
 
 }  // namespace z::gdi

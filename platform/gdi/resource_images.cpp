@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/gdi/dib_reader.h"
@@ -113,6 +114,12 @@ Icon* IconFromImage(const ResourceBytes& r, int cx, int cy) {
   return icon;
 }
 
+std::u16string GroupName(LPCWSTR name) {
+  if (!IS_INTRESOURCE(name)) return name;
+  const std::string number = "#" + std::to_string(reinterpret_cast<UINT_PTR>(name));
+  return std::u16string(number.begin(), number.end());
+}
+
 HICON LoadIconImage(HINSTANCE instance, LPCWSTR name, int cx, int cy) {
   if (cx <= 0) cx = GetSystemMetrics(SM_CXICON);
   if (cy <= 0) cy = GetSystemMetrics(SM_CYICON);
@@ -121,7 +128,11 @@ HICON LoadIconImage(HINSTANCE instance, LPCWSTR name, int cx, int cy) {
   for (const GRPICONDIRENTRY& e : EntriesBySize(group, cx, cy)) {
     const ResourceBytes image = FindBytes(instance, MAKEINTRESOURCEW(e.nId), RT_ICON);
     if (!image.data || IsPng(image)) continue;  // compressed images need a PNG decoder
-    if (Icon* icon = IconFromImage(image, cx, cy)) return HandleOf<HICON>(Register(icon));
+    if (Icon* icon = IconFromImage(image, cx, cy)) {
+      icon->sourceModule = instance;
+      icon->sourceGroup = GroupName(name);
+      return HandleOf<HICON>(Register(icon));
+    }
   }
   SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
   return nullptr;
@@ -151,6 +162,19 @@ std::vector<BYTE> ReadWholeFile(LPCWSTR path) {
 }
 
 }  // namespace
+
+std::vector<SIZE> z::gdi::IconGroupSizes(HINSTANCE module, LPCWSTR group) {
+  std::vector<SIZE> sizes;
+  const ResourceBytes bytes = FindBytes(module, group, RT_GROUP_ICON);
+  for (const GRPICONDIRENTRY& e : EntriesBySize(bytes, 0, 0)) {
+    const SIZE size{e.bWidth ? e.bWidth : 256, e.bHeight ? e.bHeight : 256};
+    const ResourceBytes image = FindBytes(module, MAKEINTRESOURCEW(e.nId), RT_ICON);
+    const bool known =
+        std::any_of(sizes.begin(), sizes.end(), [&](SIZE s) { return s.cx == size.cx && s.cy == size.cy; });
+    if (image.data && !IsPng(image) && !known) sizes.push_back(size);
+  }
+  return sizes;
+}
 
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name) { return LoadIconImage(instance, name, 0, 0); }
 

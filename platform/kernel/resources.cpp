@@ -81,6 +81,21 @@ void UnregisterModuleResources(const ResourceEntry* entries) {
   if (it->second.empty()) tables.modules.erase(it);
 }
 
+WORD LowestResourceId(HMODULE module, LPCWSTR type) {
+  if (!type) return 0;
+  const Key typeKey = KeyOf(type);
+  WORD lowest = 0;
+  for (const Table& table : TablesOf(module)) {
+    for (std::size_t i = 0; i < table.count; ++i) {
+      const ResourceEntry& e = table.entries[i];
+      if (Matches(typeKey, e.typeId, e.typeName) && !e.name && e.nameId && (!lowest || e.nameId < lowest)) {
+        lowest = e.nameId;
+      }
+    }
+  }
+  return lowest;
+}
+
 }  // namespace z
 
 HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type) {

@@ -77,4 +77,9 @@ struct ResourceEntry {
 void RegisterModuleResources(const void* address, const ResourceEntry* entries, std::size_t count);
 void UnregisterModuleResources(const ResourceEntry* entries);
 
+// The lowest number among the module's resources of a type (null module:
+// the program), 0 when it has none numbered. A program's lowest icon group
+// is its own icon, the one a desktop shows for it.
+WORD LowestResourceId(HMODULE module, LPCWSTR type);
+
 }  // namespace z

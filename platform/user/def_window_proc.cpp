@@ -126,6 +126,7 @@ LRESULT SetIcon(HWND hwnd, WPARAM which, HICON icon) {
   HICON& slot = w->icons[which == ICON_SMALL ? 0 : 1];
   HICON old = slot;
   slot = icon;
+  if (!w->IsChild()) UpdateNativeIcon(w);
   return reinterpret_cast<LRESULT>(old);
 }
 

@@ -1,6 +1,7 @@
 // Top-level windows on the display: their native windows and backing stores.
 #include <algorithm>
 
+#include "platform/gdi/icon_pictures.h"
 #include "platform/gdi/surface.h"
 #include "platform/user/dialogs.h"
 #include "platform/user/rect.h"
@@ -36,6 +37,23 @@ Described Describe(const Window* w, const std::u16string& title) {
   return d;
 }
 
+// The icons given with WM_SETICON (big first), else the class's, else the
+// program's own, which is what a desktop shows for a window that names none.
+std::vector<z::display::IconImage> IconPicturesOf(const Window* w) {
+  std::vector<z::display::IconImage> pictures;
+  for (HICON icon : {w->icons[1], w->icons[0]}) {
+    for (z::display::IconImage& p : z::gdi::IconPictures(icon)) {
+      const bool known = std::any_of(pictures.begin(), pictures.end(), [&](const z::display::IconImage& q) {
+        return q.width == p.width && q.height == p.height;
+      });
+      if (!known) pictures.push_back(std::move(p));
+    }
+  }
+  if (pictures.empty()) pictures = z::gdi::IconPictures(w->cls->wc.hIcon);
+  if (pictures.empty()) pictures = z::gdi::ProgramIconPictures();
+  return pictures;
+}
+
 }  // namespace
 
 void CreateNativeFor(Window* w, LPCWSTR title) {
@@ -43,6 +61,13 @@ void CreateNativeFor(Window* w, LPCWSTR title) {
   ResizeStore(w);
   const Described d = Describe(w, title ? std::u16string(title) : std::u16string());
   w->native = Display().CreateNativeWindow(d.desc);
+  UpdateNativeIcon(w);
+}
+
+void UpdateNativeIcon(Window* w) {
+  if (!w->native) return;
+  const std::vector<z::display::IconImage> pictures = IconPicturesOf(w);
+  Display().SetNativeWindowIcon(w->native, pictures.data(), static_cast<int>(pictures.size()));
 }
 
 void ConfigureNative(Window* w, bool raise) {

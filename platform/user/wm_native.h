@@ -11,6 +11,8 @@ void CreateNativeFor(Window* w, LPCWSTR title);
 // Applies the window's title, bounds, owner and stacking to its native
 // window; with raise it also goes to the top of its layer.
 void ConfigureNative(Window* w, bool raise = true);
+// Gives the native window the pictures of the window's icon again.
+void UpdateNativeIcon(Window* w);
 // Sizes the backing store to the client area, keeping what it held.
 void ResizeStore(Window* w);
 // Shows the part of the store drawn since the last time.

@@ -2,10 +2,14 @@
 // the dialog, what it writes, and the pump's depth limit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "app/capture_dialog.h"
 #include "app/pump.h"
+#include "platform/display/driver.h"
+#include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
 #include "tests/app/app_fixture.h"
 
@@ -144,6 +148,73 @@ TEST(Pump, DiscardDropsOnlyPointerMessages) {
   EXPECT_EQ(message.message, WM_USER);
   EXPECT_FALSE(PeekMessageW(&message, window, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE));
   DestroyWindow(window);
+}
+
+// The button's pixels as they are on the screen now.
+std::vector<COLORREF> ButtonPixels(HWND button, int width, int height) {
+  InvalidateRect(button, nullptr, TRUE);
+  UpdateWindow(button);
+  HDC dc = GetDC(button);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) pixels.push_back(GetPixel(dc, x, y));
+  ReleaseDC(button, dc);
+  return pixels;
+}
+
+// The smallest rectangle holding the points for which `take` says yes.
+template <typename Take>
+RECT Bounds(int width, int height, Take take) {
+  RECT r{width, height, 0, 0};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (!take(x, y)) continue;
+      r = RECT{std::min<LONG>(r.left, x), std::min<LONG>(r.top, y), std::max<LONG>(r.right, x + 1),
+               std::max<LONG>(r.bottom, y + 1)};
+    }
+  }
+  return r;
+}
+
+// On a 192-dpi screen the bold "Now" keeps clear of its focus rectangle,
+// drawn grey or one-bit: between the dotted line and the nearest pixel of ink
+// lies at least one clear pixel. The rectangle is what changes when the focus
+// leaves the button for the check box (the button stays the default one).
+TEST_F(CaptureDialogTest, NowKeepsClearOfItsFocusRectangleAt192Dpi) {
+  z::display::SetVirtualDesktop(480, 640, 192);
+  for (bool antialias : {true, false}) {
+    z::test::PinFontSettings({antialias});
+    RECT line{}, ink{};
+    Run([&](HWND dialog) {
+      HWND now = GetDlgItem(dialog, IDC_NOW);
+      RECT client{};
+      GetClientRect(now, &client);
+      const int w = client.right, h = client.bottom;
+      SetFocus(now);
+      const std::vector<COLORREF> focused = ButtonPixels(now, w, h);
+      SetFocus(GetDlgItem(dialog, IDC_SAVE_AUTOMATICALLY));
+      const std::vector<COLORREF> plain = ButtonPixels(now, w, h);
+      line = Bounds(w, h, [&](int x, int y) { return focused[y * w + x] != plain[y * w + x]; });
+      // Ink: anything but the face inside the rectangle and a little around it.
+      const COLORREF face = GetSysColor(COLOR_BTNFACE);
+      RECT around = line;
+      InflateRect(&around, 2, 2);
+      ink = Bounds(w, h, [&](int x, int y) {
+        const POINT p{x, y};
+        return PtInRect(&around, p) && plain[y * w + x] != face;
+      });
+      Press(dialog, IDCANCEL);
+    });
+    SCOPED_TRACE(antialias ? "grey" : "one-bit");
+    ASSERT_LT(line.left + 8, line.right) << "no focus rectangle found";
+    ASSERT_LT(ink.left + 8, ink.right) << "no text found";
+    EXPECT_GE(ink.left, line.left + 2);
+    EXPECT_GE(ink.top, line.top + 2);
+    EXPECT_LE(ink.right, line.right - 2);
+    EXPECT_LE(ink.bottom, line.bottom - 2);
+  }
+  z::test::PinFontSettings();
+  z::display::SetVirtualDesktop(240, 320);
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ void InitTempRoot() {
   setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
   setenv("XDG_STATE_HOME", (home + "/.local/state").c_str(), 1);
   setenv("XDG_RUNTIME_DIR", (home + "/run").c_str(), 1);
+  PinFontSettings();
 }
 
 void RemoveTempRoot() {

@@ -12,6 +12,16 @@ const std::string& TempRoot();
 // A fresh empty folder below TempRoot().
 std::string MakeTempDir(const std::string& prefix = "t");
 
+// How text is rendered: the desktop settings a test runs under.
+struct FontSettings {
+  bool antialias = true;  // as on every Linux desktop
+  int hintStyle = 1;      // FC_HINT_SLIGHT
+};
+// Pins fontconfig's rendering settings for this process and the programs it
+// starts (every test program starts with the defaults above); fonts realized
+// after the call follow them.
+void PinFontSettings(const FontSettings& settings = {});
+
 // Starts one Xvfb for this test process (once; later calls return the same
 // display) on a free display number and sets DISPLAY. Returns ":N", or an
 // empty string when Xvfb cannot start (the test should then fail).

@@ -20,6 +20,7 @@ const Driver kHeadlessDriver = {
     .CreateNativeWindow = headless::CreateNativeWindow,
     .DestroyNativeWindow = headless::DestroyNativeWindow,
     .ConfigureNativeWindow = headless::ConfigureNativeWindow,
+    .SetNativeWindowIcon = [](NativeWindow, const IconImage*, int) {},  // no task bar shows it
     .PresentNativeWindow = headless::PresentNativeWindow,
     .SetNativeCursor = headless::SetNativeCursor,
     .ShowNativeWindow = headless::ShowNativeWindow,
@@ -31,7 +32,7 @@ const Driver kHeadlessDriver = {
     .GetMonitors = headless::GetMonitors,
     .GetPointerPosition = headless::GetPointerPosition,
     .OfferClipboard = [](const ClipboardItem*, int) { return false; },  // no clipboard to offer on
-    .GetPointerImage = [](PointerImage*) { return false; },            // the pointer is never drawn
+    .GetPointerImage = [](PointerImage*) { return false; },             // the pointer is never drawn
 };
 
 }  // namespace

@@ -18,12 +18,27 @@ Display* internedFor = nullptr;
 Atoms atoms{};
 
 void Intern(Display* d) {
-  const char* names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_STATE", "WM_TRANSIENT_FOR", "UTF8_STRING",
-                         "_NET_WM_NAME", "_NET_WM_PID", "_NET_WM_STATE", "_NET_WM_STATE_ABOVE",
-                         "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_DIALOG",
-                         "_NET_WM_WINDOW_TYPE_UTILITY", "_NET_ACTIVE_WINDOW", "_NET_CLIENT_LIST_STACKING",
-                         "_NET_SUPPORTING_WM_CHECK", "_NET_FRAME_EXTENTS", "_ZERKO_WINDOW_CLASS",
-                         "_NET_WM_WINDOW_TYPE_COMBO", "_MOTIF_WM_HINTS"};
+  const char* names[] = {"WM_PROTOCOLS",
+                         "WM_DELETE_WINDOW",
+                         "WM_STATE",
+                         "WM_TRANSIENT_FOR",
+                         "UTF8_STRING",
+                         "_NET_WM_NAME",
+                         "_NET_WM_PID",
+                         "_NET_WM_STATE",
+                         "_NET_WM_STATE_ABOVE",
+                         "_NET_WM_WINDOW_TYPE",
+                         "_NET_WM_WINDOW_TYPE_NORMAL",
+                         "_NET_WM_WINDOW_TYPE_DIALOG",
+                         "_NET_WM_WINDOW_TYPE_UTILITY",
+                         "_NET_ACTIVE_WINDOW",
+                         "_NET_CLIENT_LIST_STACKING",
+                         "_NET_SUPPORTING_WM_CHECK",
+                         "_NET_FRAME_EXTENTS",
+                         "_ZERKO_WINDOW_CLASS",
+                         "_NET_WM_WINDOW_TYPE_COMBO",
+                         "_MOTIF_WM_HINTS",
+                         "_NET_WM_ICON"};
   constexpr int kCount = sizeof names / sizeof names[0];
   static_assert(kCount * sizeof(Atom) == sizeof(Atoms));
   XInternAtoms(d, const_cast<char**>(names), kCount, False, reinterpret_cast<Atom*>(&atoms));

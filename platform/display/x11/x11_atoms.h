@@ -12,7 +12,7 @@ struct Atoms {
   Atom netWmName, netWmPid, netWmState, netWmStateAbove, netWmWindowType;
   Atom netWmWindowTypeNormal, netWmWindowTypeDialog, netWmWindowTypeUtility;
   Atom netActiveWindow, netClientListStacking, netSupportingWmCheck, netFrameExtents;
-  Atom zerkoWindowClass, netWmWindowTypeCombo, motifWmHints;
+  Atom zerkoWindowClass, netWmWindowTypeCombo, motifWmHints, netWmIcon;
 };
 
 // The atoms of the open connection.

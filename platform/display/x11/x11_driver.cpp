@@ -73,6 +73,7 @@ const Driver kX11Driver = {
     .CreateNativeWindow = CreateNativeWindow,
     .DestroyNativeWindow = DestroyNativeWindow,
     .ConfigureNativeWindow = ConfigureNativeWindow,
+    .SetNativeWindowIcon = SetNativeWindowIcon,
     .PresentNativeWindow = PresentNativeWindow,
     .SetNativeCursor = SetNativeCursor,
     .ShowNativeWindow = ShowNativeWindow,

@@ -1,6 +1,6 @@
 // Our top-level windows as X windows: each carries its title, WM_CLASS, the
 // window class (_ZERKO_WINDOW_CLASS, for FindWindowW of other processes),
-// the process id, its owner (transient-for), its type and stacking. The
+// the process id, its icon, its owner (transient-for), its type and stacking. The
 // host's window manager, when one runs, adds the frame.
 #include "platform/display/x11/x11_windows.h"
 
@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -226,6 +227,29 @@ void ConfigureNativeWindow(NativeWindow window, const NativeWindowDesc& desc) {
   }
   if (stackingChanged) SetTopmost(w, desc.topmost, mapped);
   if (desc.raise) XRaiseWindow(d, w);
+  XFlush(d);
+}
+
+// _NET_WM_ICON: width, height and the pixels of each picture in turn, as
+// 32-bit items (which Xlib takes as longs).
+void SetNativeWindowIcon(NativeWindow window, const IconImage* images, int count) {
+  Display* d = Connection();
+  if (!d || !window) return;
+  const Window w = static_cast<Window>(window);
+  std::vector<long> items;
+  for (int i = 0; i < count; ++i) {
+    const IconImage& image = images[i];
+    if (image.width <= 0 || image.height <= 0 || image.argb.size() != std::size_t(image.width) * image.height) continue;
+    items.push_back(image.width);
+    items.push_back(image.height);
+    items.insert(items.end(), image.argb.begin(), image.argb.end());
+  }
+  if (items.empty()) {
+    XDeleteProperty(d, w, GetAtoms().netWmIcon);
+  } else {
+    XChangeProperty(d, w, GetAtoms().netWmIcon, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(items.data()), static_cast<int>(items.size()));
+  }
   XFlush(d);
 }
 

@@ -11,6 +11,7 @@ NativeWindow CreateNativeWindow(const NativeWindowDesc& desc);
 void DestroyNativeWindow(NativeWindow window);
 void ConfigureNativeWindow(NativeWindow window, const NativeWindowDesc& desc);
 void ShowNativeWindow(NativeWindow window, bool visible);
+void SetNativeWindowIcon(NativeWindow window, const IconImage* images, int count);
 // x11_activation.cpp
 bool ActivateNativeWindow(NativeWindow window);
 NativeWindow GetActiveNativeWindow();

@@ -263,7 +263,9 @@ void Button::PaintPush(HDC dc, RECT r) {
   const DWORD style = Style();
   DrawLabel(dc, label, HorizontalAlign(style, DT_CENTER) | VerticalAlign(style), false);
   if (focused_) {
-    RECT focus = Deflate(face, 2 * w, 2 * w);
+    // One line inside the face above and below, as the label is: a bold
+    // label at 192 dpi leaves no room for a second line.
+    RECT focus = Deflate(face, 2 * w, w);
     DrawFocusRect(dc, &focus);
   }
 }

@@ -1,11 +1,12 @@
 #include "tests/app/e2e/desktop.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -177,6 +178,25 @@ void Desktop::RequestClose(const std::string& window) {
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(x, event.xclient.window, False, NoEventMask, &event);
   XCloseDisplay(x);
+}
+
+std::vector<unsigned long> Desktop::Cardinals(const std::string& window, const std::string& property) {
+  std::vector<unsigned long> values;
+  Display* x = XOpenDisplay(display_.c_str());
+  if (!x) return values;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  XGetWindowProperty(x, std::stoul(window), XInternAtom(x, property.c_str(), False), 0, 1 << 20, False, XA_CARDINAL,
+                     &type, &format, &count, &after, &data);
+  if (data && format == 32) {
+    const auto* items = reinterpret_cast<const unsigned long*>(data);  // Xlib hands 32-bit items as longs
+    values.assign(items, items + count);
+  }
+  if (data) XFree(data);
+  XCloseDisplay(x);
+  return values;
 }
 
 Tool::Tool() : program_(BinDir() + "/zcapture") {}

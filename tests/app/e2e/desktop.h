@@ -40,6 +40,8 @@ class Desktop {
   void Key(const std::string& window, const std::string& keys);
   void Type(const std::string& window, const std::string& text);
   std::string FocusedWindow();
+  // A property of 32-bit CARDINAL items; empty when the window has none.
+  std::vector<unsigned long> Cardinals(const std::string& window, const std::string& property);
   // Asks the window to close as a window manager does (WM_DELETE_WINDOW).
   void RequestClose(const std::string& window);
 

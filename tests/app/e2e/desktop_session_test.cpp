@@ -2,6 +2,9 @@
 // once with no window manager and once under openbox, through real input.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
+
 #include "app/capture_settings.h"
 #include "platform/kernel/kernel.h"
 #include "tests/app/e2e/capture_fixture.h"
@@ -63,6 +66,45 @@ class DesktopSession : public z::test::CaptureEndToEnd, public testing::WithPara
 
   std::string DevicePathOf(const std::string& host) { return z::Utf8FromWide(z::DevicePath(host)); }
 };
+
+// An icon's pictures by size: 0xAARRGGBB, not premultiplied, rows from the top.
+using Pictures = std::map<int, std::vector<std::uint32_t>>;
+
+// The program's icon file: 32-bit images with their AND mask, shaped by the
+// alpha channel.
+Pictures IconFile(const std::string& path) {
+  const std::string ico = z::test::ReadFile(path);
+  auto word = [&](std::size_t at) { return std::uint32_t(std::uint8_t(ico[at])) | std::uint8_t(ico[at + 1]) << 8; };
+  auto dword = [&](std::size_t at) { return word(at) | word(at + 2) << 16; };
+  Pictures pictures;
+  for (std::uint32_t i = 0; i < word(4); ++i) {
+    const std::size_t entry = 6 + 16 * i;
+    const int side = std::uint8_t(ico[entry]);
+    const std::size_t pixels = dword(entry + 12) + dword(dword(entry + 12));  // past the header
+    EXPECT_EQ(word(dword(entry + 12) + 14), 32u) << "a 32-bit image";
+    std::vector<std::uint32_t> argb(static_cast<std::size_t>(side) * side);
+    for (int y = 0; y < side; ++y) {
+      for (int x = 0; x < side; ++x) {
+        const std::uint32_t bgra = dword(pixels + 4 * (static_cast<std::size_t>(side - 1 - y) * side + x));
+        argb[static_cast<std::size_t>(y) * side + x] = (bgra >> 24) ? bgra : 0;
+      }
+    }
+    pictures[side] = argb;
+  }
+  return pictures;
+}
+
+// The pictures of a window's _NET_WM_ICON: width, height and pixels in turn.
+Pictures NetWmIcon(const std::vector<unsigned long>& items) {
+  Pictures pictures;
+  for (std::size_t at = 0; at + 2 <= items.size();) {
+    const std::size_t width = items[at], height = items[at + 1];
+    if (width != height || at + 2 + width * height > items.size()) break;
+    pictures[static_cast<int>(width)].assign(items.begin() + at + 2, items.begin() + at + 2 + width * height);
+    at += 2 + width * height;
+  }
+  return pictures;
+}
 
 std::string WindowManagerName(const testing::TestParamInfo<bool>& info) {
   return info.param ? "Openbox" : "NoWindowManager";
@@ -332,6 +374,36 @@ TEST_P(DesktopSession, DialogsOfFixedSizeSaySoAndCarryTheProcessId) {
   }
   const std::string pid = z::test::CaptureCommand({"xprop", "-id", save_as, "_NET_WM_PID"});
   EXPECT_NE(pid.find("= " + std::to_string(tool.Pid())), std::string::npos) << pid;
+  Screen().Key(save_as, "Escape");
+  EXPECT_EQ(tool.Wait(10s), 0);
+}
+
+// The desktop shows the program's icon for each of its windows: the capture
+// dialog's class icon, and the program's own for dialogs and message boxes.
+TEST_P(DesktopSession, EveryWindowCarriesTheProgramsIconInThreeSizes) {
+  const Pictures expected = IconFile(std::string(ZERKO_SOURCE_DIR) + "/resources/zcapture.ico");
+  ASSERT_EQ(expected.size(), 3u);
+  for (int side : {16, 32, 64}) {
+    ASSERT_TRUE(expected.count(side)) << side;
+    const auto& p = expected.at(side);
+    EXPECT_TRUE(std::any_of(p.begin(), p.end(), [](std::uint32_t v) { return (v >> 24) != 0 && (v >> 24) != 255; }))
+        << "the " << side << "-pixel image has soft edges";
+  }
+  Tool tool;
+  const std::string dialog = StartTool(tool);
+  ASSERT_FALSE(dialog.empty());
+  EXPECT_EQ(NetWmIcon(Screen().Cardinals(dialog, "_NET_WM_ICON")), expected) << "capture dialog";
+  const std::string save_as = OpenSavePictureAs(dialog);
+  ASSERT_FALSE(save_as.empty());
+  EXPECT_EQ(NetWmIcon(Screen().Cardinals(save_as, "_NET_WM_ICON")), expected) << "Save Picture As";
+  EraseName(save_as);
+  Screen().Type(save_as, "red/blue");
+  Screen().Key(save_as, "Return");
+  const std::string refused = Screen().WaitForOtherWindow(z::test::kQuestionTitle, save_as, 10s);
+  ASSERT_FALSE(refused.empty());
+  EXPECT_EQ(NetWmIcon(Screen().Cardinals(refused, "_NET_WM_ICON")), expected) << "message box";
+  Screen().Key(refused, "Return");
+  ASSERT_TRUE(Screen().WaitUntilGone(refused, 5s));
   Screen().Key(save_as, "Escape");
   EXPECT_EQ(tool.Wait(10s), 0);
 }

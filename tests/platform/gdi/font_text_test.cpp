@@ -121,7 +121,7 @@ TEST_F(TextTest, DrawingStaysInsideTheCalculatedBox) {
       {u"Averyveryverylongwordthatcannotbreak here", DT_WORDBREAK, 40},
       {u"", DT_SINGLELINE, 100},
   };
-  for (BYTE quality : {DEFAULT_QUALITY, CLEARTYPE_COMPAT_QUALITY}) {
+  for (BYTE quality : {NONANTIALIASED_QUALITY, DEFAULT_QUALITY}) {
     for (LONG height : {-11, -16, 24}) {
       HFONT font = MakeFont(height, height == -16 ? FW_BOLD : FW_NORMAL, quality);
       for (const Case& c : cases) {

@@ -2,9 +2,12 @@
 // the AND mask and alpha when drawn, bitmap resources.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "platform/display/driver.h"
+#include "platform/gdi/icon_pictures.h"
 #include "platform/kernel/modules.h"
 #include "platform/kernel/resources.h"
 #include "tests/platform/gdi/dib_fixture.h"
@@ -88,17 +91,20 @@ class IconsTest : public testing::Test {
     bitmap_.clear();
     Header(bitmap_, 2, 1, 24);
     for (BYTE b : {0, 0, 255, 255, 0, 0, 0, 0}) bitmap_.push_back(b);  // red, blue, padding
-    entries_ = {
+    const z::ResourceEntry entries[] = {
         {nullptr, 14, nullptr, 101, group_.data(), static_cast<DWORD>(group_.size())},
         {nullptr, 3, nullptr, 1, images_[0].data(), static_cast<DWORD>(images_[0].size())},
         {nullptr, 3, nullptr, 2, images_[1].data(), static_cast<DWORD>(images_[1].size())},
         {nullptr, 3, nullptr, 3, images_[2].data(), static_cast<DWORD>(images_[2].size())},
         {nullptr, 2, nullptr, 300, bitmap_.data(), static_cast<DWORD>(bitmap_.size())},
     };
-    z::RegisterModuleResources(reinterpret_cast<const void*>(&Put32), entries_.data(), entries_.size());
-    module_ = z::ModuleFromAddress(reinterpret_cast<const void*>(&Put32));
+    std::copy(std::begin(entries), std::end(entries), entries_);
+    z::RegisterModuleResources(entries_, entries_, std::size(entries_));
+    module_ = z::ModuleFromAddress(entries_);
   }
-  void TearDown() override { z::UnregisterModuleResources(entries_.data()); }
+  // The table names its module by its own address, so it lives in the
+  // program's static storage, as the tables zrc generates do.
+  void TearDown() override { z::UnregisterModuleResources(entries_); }
 
   // Draws the icon at (2, 2) on white and returns the colours in its left and right halves.
   std::pair<COLORREF, COLORREF> Draw(HICON icon, int size) {
@@ -116,7 +122,7 @@ class IconsTest : public testing::Test {
 
   std::vector<std::vector<BYTE>> images_;
   std::vector<BYTE> group_, bitmap_;
-  std::vector<z::ResourceEntry> entries_;
+  static inline z::ResourceEntry entries_[5];
   HMODULE module_ = nullptr;
 };
 
@@ -154,6 +160,53 @@ TEST_F(IconsTest, TheMaskIsAppliedWithTheImage) {
   EXPECT_EQ(GetPixel(d.dc, 1, 1), RGB(128, 128, 128));  // mask 1, colour black: kept
   EXPECT_NE(GetPixel(d.dc, 14, 1), RGB(128, 128, 128));
   DestroyIcon(small);
+}
+
+// What the desktop shows: every image of the group at its own size, shaped
+// by the AND mask (4 and 24 bits) or the alpha channel (32 bits).
+TEST_F(IconsTest, TheDesktopGetsEveryImageOfTheIconsGroup) {
+  HICON large = LoadIconW(module_, MAKEINTRESOURCEW(101));
+  const std::vector<z::display::IconImage> pictures = z::gdi::IconPictures(large);
+  ASSERT_EQ(pictures.size(), 3u);
+  const struct {
+    int side;
+    std::uint32_t right;
+  } expected[] = {{16, 0xFF0000FF}, {32, 0xFF00FF00}, {64, 0xFFFF0000}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const z::display::IconImage& p = pictures[i];
+    const int side = expected[i].side;
+    ASSERT_EQ(p.width, side);
+    ASSERT_EQ(p.height, side);
+    ASSERT_EQ(p.argb.size(), static_cast<std::size_t>(side * side));
+    for (int y : {0, side / 2, side - 1}) {
+      EXPECT_EQ(p.argb[y * side + 1], 0u) << side << ": the left half is transparent";
+      EXPECT_EQ(p.argb[y * side + side - 1], expected[i].right) << side;
+    }
+  }
+  DestroyIcon(large);
+  EXPECT_TRUE(z::gdi::IconPictures(nullptr).empty());
+  EXPECT_TRUE(z::gdi::IconPictures(reinterpret_cast<HICON>(GetStockObject(WHITE_BRUSH))).empty());
+}
+
+// An icon made from bitmaps is shown as it is; its alpha stays straight.
+TEST_F(IconsTest, AnIconMadeFromBitmapsIsShownAsItIs) {
+  DibShape shape;
+  shape.width = 3;
+  shape.height = -1;
+  shape.bits = 32;
+  Dib color(shape);
+  const DWORD pixels[] = {0x80204060, 0xFF102030, 0x00000000};
+  std::memcpy(color.bits, pixels, sizeof pixels);
+  HBITMAP mask = CreateBitmap(3, 1, 1, 1, nullptr);
+  ICONINFO info{TRUE, 0, 0, mask, color.bitmap};
+  HICON icon = CreateIconIndirect(&info);
+  ASSERT_NE(icon, nullptr);
+  const std::vector<z::display::IconImage> pictures = z::gdi::IconPictures(icon);
+  ASSERT_EQ(pictures.size(), 1u);
+  EXPECT_EQ(pictures[0].width, 3);
+  EXPECT_EQ(pictures[0].argb, (std::vector<std::uint32_t>{0x80204060, 0xFF102030, 0}));
+  DestroyIcon(icon);
+  DeleteObject(mask);
 }
 
 TEST_F(IconsTest, BitmapResources) {

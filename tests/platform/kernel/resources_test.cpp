@@ -145,6 +145,19 @@ TEST(Resources, IconGroups) {
   EXPECT_EQ(Data(nullptr, MAKEINTRESOURCEW(second), RT_ICON)[1], 'P');  // a PNG
 }
 
+TEST(Resources, LowestNumberOfAType) {
+  EXPECT_EQ(z::LowestResourceId(nullptr, RT_GROUP_ICON), IDI_APP);
+  EXPECT_EQ(z::LowestResourceId(nullptr, u"#14"), IDI_APP);
+  EXPECT_EQ(z::LowestResourceId(nullptr, RT_STRING), IDS_UNICODE / 16 + 1);  // the first of three blocks
+  EXPECT_EQ(z::LowestResourceId(nullptr, u"CEUX"), 0);                       // named ones only
+  EXPECT_EQ(z::LowestResourceId(nullptr, RT_MENU), 0);
+  HMODULE module = LoadLibraryW(z::DevicePath(ZERKO_BIN_DIR "/ZKernelTestModule.dll").c_str());
+  ASSERT_NE(module, nullptr);
+  EXPECT_EQ(z::LowestResourceId(module, RT_DIALOG), IDD_MODULE);
+  EXPECT_EQ(z::LowestResourceId(nullptr, RT_DIALOG), IDD_PROGRAM);
+  EXPECT_TRUE(FreeLibrary(module));
+}
+
 TEST(Resources, EachModuleFindsOnlyItsOwn) {
   HMODULE module = LoadLibraryW(z::DevicePath(ZERKO_BIN_DIR "/ZKernelTestModule.dll").c_str());
   ASSERT_NE(module, nullptr);

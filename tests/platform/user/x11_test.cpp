@@ -155,6 +155,55 @@ TEST_F(X11Windows, TopmostAndOwnedWindowsTellTheHost) {
   EXPECT_EQ(after.find("_NET_WM_STATE_ABOVE"), std::string::npos) << after;
 }
 
+// An icon of 32-bit pixels (0xAARRGGBB), one row.
+HICON RowIcon(std::vector<DWORD> pixels) {
+  const int width = static_cast<int>(pixels.size());
+  HBITMAP color = CreateBitmap(width, 1, 1, 32, pixels.data());
+  HBITMAP mask = CreateBitmap(width, 1, 1, 1, nullptr);
+  ICONINFO info{TRUE, 0, 0, mask, color};
+  HICON icon = CreateIconIndirect(&info);
+  DeleteObject(color);
+  DeleteObject(mask);
+  return icon;
+}
+
+// _NET_WM_ICON as hexadecimal items, "" when the window has none.
+std::string NetWmIcon(const std::string& window) {
+  const std::string out =
+      CaptureCommand({"xprop", "-notype", "-id", window, "-f", "_NET_WM_ICON", "32x", "=$0+", "_NET_WM_ICON"});
+  return out.rfind("_NET_WM_ICON=", 0) == 0 ? out.substr(13, out.find('\n') - 13) : "";
+}
+
+// The host shows the class's icon from the start and the icons given with
+// WM_SETICON (the big one first) once they are set; a program without an
+// icon of its own gives windows without one none.
+TEST_F(X11Windows, WindowIconsReachTheHost) {
+  HICON classIcon = RowIcon({0xFF102030, 0x80405060});
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = &DefWindowProcW;
+  wc.hIcon = classIcon;
+  wc.lpszClassName = u"with icon";
+  ASSERT_TRUE(RegisterClassW(&wc));
+  HWND withIcon = CreateWindowExW(0, u"with icon", u"Class icon", WS_POPUP | WS_VISIBLE, 10, 10, 60, 60, nullptr,
+                                  nullptr, nullptr, nullptr);
+  HWND without = CreateWindowExW(0, kRecorderClass, u"No icon", WS_POPUP | WS_VISIBLE, 80, 10, 60, 60, nullptr, nullptr,
+                                 nullptr, nullptr);
+  windows_ = {withIcon, without};
+  ASSERT_TRUE(PumpUntil([] { return !XWindowNamed("Class icon").empty() && !XWindowNamed("No icon").empty(); }));
+  EXPECT_EQ(NetWmIcon(XWindowNamed("Class icon")), "0x2, 0x1, 0xff102030, 0x80405060");
+  EXPECT_EQ(NetWmIcon(XWindowNamed("No icon")), "");
+
+  HICON big = RowIcon({0xFFAABBCC, 0xFF000001, 0x00000000});
+  HICON small = RowIcon({0xFF00FF00});
+  SendMessageW(without, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  EXPECT_EQ(NetWmIcon(XWindowNamed("No icon")), "0x1, 0x1, 0xff00ff00");
+  SendMessageW(without, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+  EXPECT_EQ(NetWmIcon(XWindowNamed("No icon")), "0x3, 0x1, 0xffaabbcc, 0xff000001, 0x0, 0x1, 0x1, 0xff00ff00");
+  for (HWND hwnd : windows_) DestroyWindow(hwnd);
+  UnregisterClassW(u"with icon", nullptr);
+  for (HICON icon : {classIcon, big, small}) DestroyIcon(icon);
+}
+
 TEST_F(X11Windows, TabEnterAndEscapeBehaveAsInADialog) {
   Commands commands;
   HWND dialog = Dialog(CaptureLikeDialog(), &commands);
