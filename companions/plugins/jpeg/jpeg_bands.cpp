@@ -79,23 +79,19 @@ JpegBandPlan PlanJpegBands(int width, int height, int components, bool fullChrom
   return {count, mcuRowsPerBand * mcu, static_cast<unsigned>(mcuRowsPerBand * mcusPerRow)};
 }
 
-ImgError WriteJoinedJpeg(ImgStream* stream, const JpegBandFile* bands, int count, int height) {
+ImgError WriteJoinedJpeg(ImgStream* stream, JpegBandFile* bands, int count, int height) {
   if (count < 1 || height > kMostSide) return IMGERR_SAVE_FAILED;
-  BandLayout first;
-  if (!ReadLayout(bands[0], &first)) return IMGERR_SAVE_FAILED;
-  // The first band's header up to its height, the picture's height, the rest.
-  const std::size_t heightAt = first.frameAt + kFrameHeightAt;
-  const BYTE pictureHeight[2] = {static_cast<BYTE>(height >> 8), static_cast<BYTE>(height & 0xFF)};
-  if (!WriteAll(stream, bands[0].bytes, heightAt) || !WriteAll(stream, pictureHeight, 2) ||
-      !WriteAll(stream, bands[0].bytes + heightAt + 2, first.scanAt - heightAt - 2)) {
-    return IMGERR_WRITE_FAILED;
-  }
   for (int i = 0; i < count; ++i) {
     BandLayout layout;
     if (!ReadLayout(bands[i], &layout)) return IMGERR_SAVE_FAILED;
-    if (!WriteAll(stream, bands[i].bytes + layout.scanAt, layout.scanEnd - layout.scanAt)) return IMGERR_WRITE_FAILED;
-    const BYTE next[2] = {kMarker, i + 1 < count ? static_cast<BYTE>(kFirstRestart + i % 8) : kEndOfImage};
-    if (!WriteAll(stream, next, sizeof next)) return IMGERR_WRITE_FAILED;
+    BYTE* bytes = bands[i].bytes;
+    if (i == 0) {
+      bytes[layout.frameAt + kFrameHeightAt] = static_cast<BYTE>(height >> 8);
+      bytes[layout.frameAt + kFrameHeightAt + 1] = static_cast<BYTE>(height & 0xFF);
+    }
+    if (i + 1 < count) bytes[layout.scanEnd + 1] = static_cast<BYTE>(kFirstRestart + i % 8);
+    const std::size_t from = i == 0 ? 0 : layout.scanAt;
+    if (!WriteAll(stream, bytes + from, bands[i].size - from)) return IMGERR_WRITE_FAILED;
   }
   return IMGERR_OK;
 }

@@ -22,10 +22,12 @@ struct JpegBandPlan {
 JpegBandPlan PlanJpegBands(int width, int height, int components, bool fullChroma, int threads);
 
 struct JpegBandFile {
-  const BYTE* bytes;
+  BYTE* bytes;
   std::size_t size;
 };
 
-// Writes the joined file; IMGERR_SAVE_FAILED when a band is not a file as
+// Writes the joined file, a write per band: the first band's height and
+// every other band's EOI are changed in place to the picture's height and
+// the next restart marker. IMGERR_SAVE_FAILED when a band is not a file as
 // the library writes them, IMGERR_WRITE_FAILED on a short write.
-ImgError WriteJoinedJpeg(ImgStream* stream, const JpegBandFile* bands, int count, int height);
+ImgError WriteJoinedJpeg(ImgStream* stream, JpegBandFile* bands, int count, int height);
