@@ -168,12 +168,18 @@ ImgError JpegCodec::Encode(const ImgBits& image, int quality) {
   const RowExpander expander(dib, ChannelOrder::Bgr);
   const Input input = ChooseInput(dib, expander);
   quality = std::clamp(quality, 0, 100);
-  const JpegEncodeSettings settings{
-      dib.width, dib.height, input.space, input.components, quality, quality >= kFullChromaQuality, 0};
+  const JpegEncodeSettings settings{.width = dib.width,
+                                    .height = dib.height,
+                                    .inputSpace = input.space,
+                                    .inputComponents = input.components,
+                                    .quality = quality,
+                                    .fullChroma = quality >= kFullChromaQuality,
+                                    .restartInterval = 0,
+                                    .optimizedHuffman = JpegOptimizedHuffman()};
   const RowFeed feed(dib, expander, input);
   const int threads = WorkerThreads(JpegEncoderThreads());
   const JpegBandPlan plan =
       PlanJpegBands(dib.width, dib.height, input.components == 1 ? 1 : 3, settings.fullChroma, threads);
-  if (plan.count == 1) return EncodeWhole(stream, feed, settings);
+  if (plan.count == 1 || settings.optimizedHuffman) return EncodeWhole(stream, feed, settings);
   return EncodeBands(stream, feed, settings, plan, threads);
 }

@@ -137,6 +137,7 @@ bool StartCompress(JpegEncoder* e, jpeg_destination_mgr* destination, const Jpeg
     e->info.comp_info[0].v_samp_factor = 1;
   }
   e->info.restart_interval = settings.restartInterval;
+  e->info.optimize_coding = settings.optimizedHuffman ? TRUE : FALSE;
   jpeg_start_compress(&e->info, TRUE);
   return true;
 }

@@ -74,6 +74,7 @@ struct JpegEncodeSettings {
   int quality;     // the library's scale; 0 is taken as its minimum
   bool fullChroma;  // 4:4:4 instead of 4:2:0
   unsigned restartInterval;  // MCUs between restart markers; 0: none
+  bool optimizedHuffman;     // tables made for the picture, in two passes
 };
 
 bool JpegBeginCompress(JpegEncoder* e, ImgStream* stream, const JpegEncodeSettings& settings);

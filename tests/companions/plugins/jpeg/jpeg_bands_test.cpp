@@ -194,6 +194,26 @@ std::string CaseName(const testing::TestParamInfo<BandCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, JpegBands, testing::ValuesIn(kBandCases), CaseName);
 
+// Tables made for the picture only change how the same coefficients are
+// coded; such pictures stay in one piece, their tables differing from the
+// standard ones.
+TEST_F(PluginTest, JpegOptimizedHuffmanTablesKeepThePixels) {
+  std::unique_ptr<Image> image = PatternImage(1283, 717, 24, true);
+  ImgError standardResult = IMGERR_INTERNAL, optimizedResult = IMGERR_INTERNAL;
+  const Bytes standard = Encode(*image, 95, kThreads, &standardResult);
+  SetJpegOptimizedHuffman(true);
+  const Bytes optimized = Encode(*image, 95, kThreads, &optimizedResult);
+  SetJpegOptimizedHuffman(false);
+  ASSERT_EQ(standardResult, IMGERR_OK);
+  ASSERT_EQ(optimizedResult, IMGERR_OK);
+  const Markers markers = ReadMarkers(optimized);
+  EXPECT_EQ(markers.restartInterval, 0);
+  EXPECT_TRUE(markers.endsWithEoi);
+  EXPECT_NE(markers.header, WithoutRestartInterval(ReadMarkers(standard).header));
+  EXPECT_LT(optimized.size(), standard.size());
+  EXPECT_EQ(OurDecode(optimized).rgb, OurDecode(standard).rgb);
+}
+
 // A picture big enough for bands, into a stream too small for it.
 TEST_F(PluginTest, JpegBandsReportAShortWrite) {
   std::unique_ptr<Image> image = PatternImage(1280, 720, 24, true);
