@@ -8,7 +8,8 @@ void SetJpegEncoderThreads(int threads);
 
 // Huffman tables made for the picture (the library's two passes) instead of
 // the standard ones. Bands cannot each have their own under one header, so
-// such pictures are encoded in one piece. Off by default: on captures the
-// files are 2-10 % smaller but take several times as long as the bands.
+// such pictures are encoded in one piece. Off by default: at quality 95 the
+// files are 8-9 % smaller but take about three times the one-core time,
+// six to fourteen times that of the bands on every core.
 bool JpegOptimizedHuffman();
 void SetJpegOptimizedHuffman(bool optimized);
