@@ -4,8 +4,10 @@
 // ImageMagick decode to the pixels of the one-core encode.
 #include <cctype>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "companions/plugins/common/worker_threads.h"
 #include "companions/plugins/jpeg/jpeg_bands.h"
 #include "companions/plugins/jpeg/jpeg_codec.h"
 #include "companions/plugins/jpeg/jpeg_encoder_settings.h"
@@ -193,6 +195,18 @@ std::string CaseName(const testing::TestParamInfo<BandCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, JpegBands, testing::ValuesIn(kBandCases), CaseName);
+
+// Without a fixed thread count every processor gets bands.
+TEST_F(PluginTest, JpegBandsAreTheDefaultWithMoreThanOneProcessor) {
+  std::unique_ptr<Image> image = PatternImage(1280, 720, 24, true);
+  ImgError result = IMGERR_INTERNAL;
+  const Markers markers = ReadMarkers(Encode(*image, 95, 0, &result));
+  ASSERT_EQ(result, IMGERR_OK);
+  const int processors = static_cast<int>(std::thread::hardware_concurrency());
+  EXPECT_EQ(markers.restarts.size() + 1,
+            static_cast<std::size_t>(PlanJpegBands(1280, 720, 3, true, WorkerThreads(0)).count));
+  EXPECT_EQ(markers.restartInterval != 0, processors > 1);
+}
 
 // Tables made for the picture only change how the same coefficients are
 // coded; such pictures stay in one piece, their tables differing from the
