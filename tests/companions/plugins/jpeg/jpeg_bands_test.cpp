@@ -80,7 +80,8 @@ std::vector<Bytes> WithoutRestartInterval(std::vector<Bytes> segments) {
 
 Bytes Encode(Image& image, int quality, int threads, ImgError* result) {
   SetJpegEncoderThreads(threads);
-  Bytes block(std::size_t{64} << 20);
+  const BITMAPINFOHEADER& header = *image.bits.header;
+  Bytes block(static_cast<std::size_t>(header.biWidth) * static_cast<std::size_t>(header.biHeight) * 4 + 65536);
   ImgStream* s = nullptr;
   EXPECT_EQ(OpenMemStream(&s, block.data(), static_cast<INT>(block.size())), 0);
   JpegCodec codec;
@@ -136,10 +137,11 @@ struct BandCase {
 };
 
 const BandCase kBandCases[] = {
+    // Ten bands on four threads: the restart numbers wrap.
     {"partial MCUs across and down", 1283, 717, 24, 95},
-    {"whole MCUs from BGRX rows", 1280, 720, 32, 95},
-    {"halved chroma with a short last band", 1283, 725, 24, 80},
-    {"converted 565 rows", 1100, 601, 16, 95},
+    {"whole MCUs from BGRX rows", 640, 480, 32, 95},
+    {"halved chroma with a short last band", 723, 405, 24, 80},
+    {"converted 565 rows", 601, 451, 16, 95},
     {"grey", 1001, 999, 0, 95},
     // ImageMagick's policy allows at most 16000 pixels either way.
     {"thin and tall", 13, 15999, 24, 95},
