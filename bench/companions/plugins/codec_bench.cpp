@@ -1,7 +1,9 @@
 // The codec plug-ins side by side with the libraries alone, on a 1920 x 1080
 // screenshot, a 1920 x 1080 noisy photo and a 3840 x 2160 screenshot:
 //   PngSave/<picture>/<threads>  against  LibpngDefault/<picture>
-//   JpegSave95/<picture>          against  Libjpeg95/<picture>
+//   JpegSave95/<picture>/<threads>/<huffman>  against  Libjpeg95/<picture>
+//     (huffman 1: tables made for the picture, in one piece; pictures 0-3,
+//     the last a 3840 x 2160 photo)
 //   JpegLoad4K/fit:0              against  JpegLoad4K/fit:1 (320 x 240)
 // Counters: bytes written, and for PNG the size relative to libpng's file.
 #include <benchmark/benchmark.h>
@@ -13,6 +15,7 @@
 #include "bench/companions/plugins/bench_images.h"
 #include "bench/companions/plugins/peer_encoders.h"
 #include "companions/plugins/jpeg/jpeg_codec.h"
+#include "companions/plugins/jpeg/jpeg_encoder_settings.h"
 #include "companions/plugins/png/png_codec.h"
 #include "companions/plugins/png/png_encoder_settings.h"
 #include "io/mem_stream.h"
@@ -23,11 +26,17 @@ const BenchImage& Pictured(int which) {
   switch (which) {
     case 0: return GetBenchImage(Picture::Screenshot, 1920, 1080);
     case 1: return GetBenchImage(Picture::Photo, 1920, 1080);
-    default: return GetBenchImage(Picture::Screenshot, 3840, 2160);
+    case 2:
+      return GetBenchImage(Picture::Screenshot, 3840, 2160);
+    default:
+      return GetBenchImage(Picture::Photo, 3840, 2160);
   }
 }
 
-const char* PictureName(int which) { return which == 0 ? "screen1080" : which == 1 ? "photo1080" : "screen2160"; }
+const char* PictureName(int which) {
+  constexpr const char* kNames[] = {"screen1080", "photo1080", "screen2160", "photo2160"};
+  return kNames[which];
+}
 
 // Saves through a codec into a memory block; the size written.
 std::size_t SaveWith(ImgLoader& codec, const BenchImage& image, int quality) {
@@ -63,10 +72,15 @@ void LibpngDefault(benchmark::State& state) {
 
 void JpegSave95(benchmark::State& state) {
   const BenchImage& image = Pictured(static_cast<int>(state.range(0)));
+  SetJpegEncoderThreads(static_cast<int>(state.range(1)));
+  SetJpegOptimizedHuffman(state.range(2) != 0);
   JpegCodec codec;
   std::size_t size = 0;
   for (auto _ : state) size = SaveWith(codec, image, 95);
+  SetJpegEncoderThreads(0);
+  SetJpegOptimizedHuffman(false);
   state.counters["bytes"] = static_cast<double>(size);
+  state.counters["vs_libjpeg_size"] = static_cast<double>(size) / static_cast<double>(LibjpegSave(image, 95).size());
   state.SetLabel(PictureName(static_cast<int>(state.range(0))));
 }
 
@@ -110,8 +124,13 @@ void JpegLoad4K(benchmark::State& state) {
 BENCHMARK(PngSave)->ArgsProduct({{0, 1, 2}, {1, 4, 16}})->ArgNames({"picture", "threads"})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LibpngDefault)->DenseRange(0, 2)->ArgName("picture")->Unit(benchmark::kMillisecond);
-BENCHMARK(JpegSave95)->DenseRange(0, 2)->ArgName("picture")->Unit(benchmark::kMillisecond);
-BENCHMARK(Libjpeg95)->DenseRange(0, 2)->ArgName("picture")->Unit(benchmark::kMillisecond);
+BENCHMARK(JpegSave95)
+    ->ArgsProduct({{0, 1, 2, 3}, {1, 4, 16}, {0}})
+    ->ArgsProduct({{0, 1, 2, 3}, {1}, {1}})
+    ->ArgNames({"picture", "threads", "huffman"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(Libjpeg95)->DenseRange(0, 3)->ArgName("picture")->Unit(benchmark::kMillisecond);
 BENCHMARK(JpegLoad4K)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"fit", "camera"})->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,6 +1,9 @@
 #include "companions/plugins/jpeg/jpeg_steps.h"
 
+#include <algorithm>
+
 #include "companions/plugins/common/stream_write.h"
+#include "imaging/core/base/mem_alloc.h"
 
 #include <jerror.h>
 
@@ -92,6 +95,53 @@ void TermDestination(j_compress_ptr info) {
   Flush(dst, sizeof dst->buffer - dst->base.free_in_buffer);
 }
 
+void InitMemory(j_compress_ptr) {}
+
+boolean GrowMemory(j_compress_ptr info) {
+  auto* dst = reinterpret_cast<JpegMemoryDestination*>(info->dest);
+  const std::size_t capacity = dst->capacity * 2;
+  auto* grown = static_cast<JOCTET*>(GetMemAlloc()->Realloc(dst->bytes, capacity));
+  if (!grown) ERREXIT(reinterpret_cast<j_common_ptr>(info), JERR_OUT_OF_MEMORY);
+  dst->base.next_output_byte = grown + dst->capacity;
+  dst->base.free_in_buffer = capacity - dst->capacity;
+  dst->bytes = grown;
+  dst->capacity = capacity;
+  return TRUE;
+}
+
+void EndMemory(j_compress_ptr info) {
+  auto* dst = reinterpret_cast<JpegMemoryDestination*>(info->dest);
+  dst->size = dst->capacity - dst->base.free_in_buffer;
+}
+
+void InitEncoder(JpegEncoder* e) {
+  InitTrap(&e->error);
+  e->info.err = &e->error.base;
+  e->created = false;
+}
+
+// Both destinations end here; the library's calls may jump only within it.
+bool StartCompress(JpegEncoder* e, jpeg_destination_mgr* destination, const JpegEncodeSettings& settings) {
+  if (setjmp(e->error.jump)) return false;
+  jpeg_create_compress(&e->info);
+  e->created = true;
+  e->info.dest = destination;
+  e->info.image_width = static_cast<JDIMENSION>(settings.width);
+  e->info.image_height = static_cast<JDIMENSION>(settings.height);
+  e->info.input_components = settings.inputComponents;
+  e->info.in_color_space = settings.inputSpace;
+  jpeg_set_defaults(&e->info);
+  jpeg_set_quality(&e->info, settings.quality, TRUE);
+  if (settings.fullChroma) {
+    e->info.comp_info[0].h_samp_factor = 1;
+    e->info.comp_info[0].v_samp_factor = 1;
+  }
+  e->info.restart_interval = settings.restartInterval;
+  e->info.optimize_coding = settings.optimizedHuffman ? TRUE : FALSE;
+  jpeg_start_compress(&e->info, TRUE);
+  return true;
+}
+
 }  // namespace
 
 bool JpegOpen(JpegDecoder* d, ImgStream* stream) {
@@ -140,32 +190,29 @@ void JpegClose(JpegDecoder* d) {
 }
 
 bool JpegBeginCompress(JpegEncoder* e, ImgStream* stream, const JpegEncodeSettings& settings) {
-  InitTrap(&e->error);
-  e->info.err = &e->error.base;
-  e->created = false;
-  if (setjmp(e->error.jump)) return false;
-  jpeg_create_compress(&e->info);
-  e->created = true;
+  InitEncoder(e);
   JpegDestination* dst = &e->destination;
   dst->stream = stream;
   dst->failed = false;
   dst->base.init_destination = InitDestination;
   dst->base.empty_output_buffer = EmptyDestination;
   dst->base.term_destination = TermDestination;
-  e->info.dest = &dst->base;
+  return StartCompress(e, &dst->base, settings);
+}
 
-  e->info.image_width = static_cast<JDIMENSION>(settings.width);
-  e->info.image_height = static_cast<JDIMENSION>(settings.height);
-  e->info.input_components = settings.inputComponents;
-  e->info.in_color_space = settings.inputSpace;
-  jpeg_set_defaults(&e->info);
-  jpeg_set_quality(&e->info, settings.quality, TRUE);
-  if (settings.fullChroma) {
-    e->info.comp_info[0].h_samp_factor = 1;
-    e->info.comp_info[0].v_samp_factor = 1;
-  }
-  jpeg_start_compress(&e->info, TRUE);
-  return true;
+bool JpegBeginCompressInMemory(JpegEncoder* e, const JpegEncodeSettings& settings, std::size_t firstCapacity) {
+  InitEncoder(e);
+  JpegMemoryDestination* dst = &e->memory;
+  dst->capacity = std::max<std::size_t>(firstCapacity, 1024);
+  dst->bytes = static_cast<JOCTET*>(GetMemAlloc()->Alloc(dst->capacity));
+  dst->size = 0;
+  if (!dst->bytes) return false;
+  dst->base.next_output_byte = dst->bytes;
+  dst->base.free_in_buffer = dst->capacity;
+  dst->base.init_destination = InitMemory;
+  dst->base.empty_output_buffer = GrowMemory;
+  dst->base.term_destination = EndMemory;
+  return StartCompress(e, &dst->base, settings);
 }
 
 bool JpegWriteRows(JpegEncoder* e, JSAMPARRAY rows, int count) {

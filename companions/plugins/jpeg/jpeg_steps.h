@@ -34,6 +34,15 @@ struct JpegDestination {
   JOCTET buffer[65536];
 };
 
+// Compressed data kept in memory: a block of the MemAlloc that doubles as
+// it fills.
+struct JpegMemoryDestination {
+  jpeg_destination_mgr base;
+  JOCTET* bytes;
+  std::size_t capacity;
+  std::size_t size;  // set when the compression ends
+};
+
 struct JpegDecoder {
   jpeg_decompress_struct info;
   JpegErrorTrap error;
@@ -45,6 +54,7 @@ struct JpegEncoder {
   jpeg_compress_struct info;
   JpegErrorTrap error;
   JpegDestination destination;
+  JpegMemoryDestination memory;
   bool created;
 };
 
@@ -63,9 +73,14 @@ struct JpegEncodeSettings {
   int inputComponents;
   int quality;     // the library's scale; 0 is taken as its minimum
   bool fullChroma;  // 4:4:4 instead of 4:2:0
+  unsigned restartInterval;  // MCUs between restart markers; 0: none
+  bool optimizedHuffman;     // tables made for the picture, in two passes
 };
 
 bool JpegBeginCompress(JpegEncoder* e, ImgStream* stream, const JpegEncodeSettings& settings);
+// Into e->memory, starting with a block of firstCapacity bytes; the block is
+// the caller's to free (even when this fails), once the encoder is closed.
+bool JpegBeginCompressInMemory(JpegEncoder* e, const JpegEncodeSettings& settings, std::size_t firstCapacity);
 bool JpegWriteRows(JpegEncoder* e, JSAMPARRAY rows, int count);
 bool JpegEndCompress(JpegEncoder* e);
 void JpegCloseCompress(JpegEncoder* e);

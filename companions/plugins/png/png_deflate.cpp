@@ -3,19 +3,15 @@
 #include <libdeflate.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <cstring>
-#include <thread>
 #include <utility>
 
+#include "companions/plugins/common/worker_threads.h"
 #include "companions/plugins/png/deflate_tail.h"
 #include "companions/plugins/png/png_filters.h"
 #include "imaging/core/base/mem_alloc.h"
 #include "imaging/core/base/mem_block.h"
-#include "platform/kernel/handles.h"
-#include "platform/kernel/sync.h"
-#include "platform/kernel/threads.h"
 
 namespace {
 
@@ -91,38 +87,7 @@ void CompressBand(Band* band) {
   libdeflate_free_compressor(compressor);
 }
 
-// Threads take the next band until none is left, so that bands of unequal
-// cost even out; the calling thread works too, and does everything when no
-// thread can be started.
-struct BandQueue {
-  Band* bands;
-  int count;
-  std::atomic<int> next{0};
-};
-
-DWORD WorkOnBands(LPVOID queue) {
-  auto* q = static_cast<BandQueue*>(queue);
-  for (int i = q->next++; i < q->count; i = q->next++) CompressBand(&q->bands[i]);
-  return 0;
-}
-
-void RunBands(Band* bands, int count, int threads) {
-  BandQueue queue{bands, count};
-  HANDLE helpers[kMostBands] = {};
-  const int started = std::min(threads, count) - 1;
-  for (int i = 0; i < started; ++i) helpers[i] = CreateThread(nullptr, 0, WorkOnBands, &queue, 0, nullptr);
-  WorkOnBands(&queue);
-  for (int i = 0; i < started; ++i) {
-    if (!helpers[i]) continue;
-    WaitForSingleObject(helpers[i], INFINITE);
-    CloseHandle(helpers[i]);
-  }
-}
-
-int ThreadCount(int threads) {
-  if (threads > 0) return std::min(threads, kMostBands);
-  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(kMostBands)));
-}
+void CompressTask(void* bands, int index) { CompressBand(&static_cast<Band*>(bands)[index]); }
 
 int BandCount(const PngRows& rows, std::size_t filteredSize, int threads) {
   if (threads == 1) return 1;
@@ -174,7 +139,7 @@ bool CompressPngRows(const PngRows& rows, int threads, int level, ZlibData* out)
   MemBlock filtered(filteredSize);
   if (!filtered.get()) return false;
 
-  threads = ThreadCount(threads);
+  threads = WorkerThreads(threads);
   const int count = BandCount(rows, filteredSize, threads);
   Band bands[kMostBands];
   const int perBand = (rows.Height() + count - 1) / count;
@@ -184,7 +149,7 @@ bool CompressPngRows(const PngRows& rows, int threads, int level, ZlibData* out)
     bands[used] = Band{&rows, first, end, level, end == rows.Height(), filtered.get() + lineBytes * first,
                        lineBytes * static_cast<std::size_t>(end - first)};
   }
-  RunBands(bands, used, threads);
+  RunTasks(used, threads, CompressTask, bands);
   const bool ok = Join(bands, used, out);
   for (int i = 0; i < used; ++i) GetMemAlloc()->Free(bands[i].packed);
   return ok;

@@ -15,9 +15,16 @@
 
 namespace z::test {
 
+// In one read: a byte at a time through stream iterators takes seconds for
+// a picture of a few megabytes in the sanitizer build.
 Bytes ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  Bytes data(static_cast<std::size_t>(in.tellg()));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  if (!in) return {};
+  return data;
 }
 
 void WriteBytes(const std::string& path, const Bytes& data) {
@@ -80,7 +87,9 @@ Picture PictureOf(const ImgBits& bits) {
 Picture ReadPpm(const std::string& path) {
   Picture p;
   Bytes data = ReadBytes(path);
-  std::string text(data.begin(), data.end());
+  // The header is parsed from its first bytes only, the pixels taken as they are.
+  constexpr std::size_t kMostHeaderBytes = 256;
+  std::string text(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(std::min(data.size(), kMostHeaderBytes)));
   std::istringstream in(text);
   std::string magic;
   int maxval = 0;
