@@ -15,13 +15,13 @@ namespace {
 
 struct FreeTypeTable {
 #define Z_FREETYPE Z_HOST_SLOT
-#include "platform/gdi/freetype_symbols.h"
+#include "platform/gdi/freetype_symbols.def"
 #undef Z_FREETYPE
 };
 
 struct FontconfigTable {
 #define Z_FONTCONFIG Z_HOST_SLOT
-#include "platform/gdi/fontconfig_symbols.h"
+#include "platform/gdi/fontconfig_symbols.def"
 #undef Z_FONTCONFIG
 };
 
@@ -31,23 +31,23 @@ FontconfigTable fontconfig;
 constinit z::HostLibrary freetypeLibrary("libfreetype.so.6", [](z::HostLibrary& library) {
   FreeTypeTable& table = freetype;
 #define Z_FREETYPE Z_HOST_BIND
-#include "platform/gdi/freetype_symbols.h"
+#include "platform/gdi/freetype_symbols.def"
 #undef Z_FREETYPE
 });
 
 constinit z::HostLibrary fontconfigLibrary("libfontconfig.so.1", [](z::HostLibrary& library) {
   FontconfigTable& table = fontconfig;
 #define Z_FONTCONFIG Z_HOST_BIND
-#include "platform/gdi/fontconfig_symbols.h"
+#include "platform/gdi/fontconfig_symbols.def"
 #undef Z_FONTCONFIG
 });
 
 }  // namespace
 
 #define Z_FREETYPE(...) Z_HOST_FORWARD(freetypeLibrary, freetype, __VA_ARGS__)
-#include "platform/gdi/freetype_symbols.h"
+#include "platform/gdi/freetype_symbols.def"
 #undef Z_FREETYPE
 
 #define Z_FONTCONFIG(...) Z_HOST_FORWARD(fontconfigLibrary, fontconfig, __VA_ARGS__)
-#include "platform/gdi/fontconfig_symbols.h"
+#include "platform/gdi/fontconfig_symbols.def"
 #undef Z_FONTCONFIG

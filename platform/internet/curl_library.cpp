@@ -13,7 +13,7 @@ namespace {
 
 struct CurlTable {
 #define Z_CURL Z_HOST_SLOT
-#include "platform/internet/curl_symbols.h"
+#include "platform/internet/curl_symbols.def"
 #undef Z_CURL
   CURLcode (*curl_easy_setopt)(CURL* easy, CURLoption option, ...) = nullptr;
   CURLcode (*curl_easy_getinfo)(CURL* easy, CURLINFO info, ...) = nullptr;
@@ -24,7 +24,7 @@ CurlTable curl;
 constinit z::HostLibrary curlLibrary("libcurl.so.4", [](z::HostLibrary& library) {
   CurlTable& table = curl;
 #define Z_CURL Z_HOST_BIND
-#include "platform/internet/curl_symbols.h"
+#include "platform/internet/curl_symbols.def"
 #undef Z_CURL
   library.Bind(table.curl_easy_setopt, "curl_easy_setopt");
   library.Bind(table.curl_easy_getinfo, "curl_easy_getinfo");
@@ -35,7 +35,7 @@ constinit z::HostLibrary curlLibrary("libcurl.so.4", [](z::HostLibrary& library)
 bool z::internet::CurlLoaded() { return curlLibrary.Ready(); }
 
 #define Z_CURL(...) Z_HOST_FORWARD(curlLibrary, curl, __VA_ARGS__)
-#include "platform/internet/curl_symbols.h"
+#include "platform/internet/curl_symbols.def"
 #undef Z_CURL
 
 // The option's number tells the type of its value, as libcurl reads it.
@@ -44,6 +44,7 @@ extern "C" CURLcode(curl_easy_setopt)(CURL* easy, CURLoption option, ...) {
   std::va_list values;
   va_start(values, option);
   CURLcode result;
+  // NOLINTNEXTLINE(bugprone-branch-clone): curl_off_t is long here, not on every machine
   if (option < CURLOPTTYPE_OBJECTPOINT) {
     result = curl.curl_easy_setopt(easy, option, va_arg(values, long));
   } else if (option >= CURLOPTTYPE_OFF_T && option < CURLOPTTYPE_BLOB) {

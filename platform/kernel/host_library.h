@@ -56,6 +56,11 @@ Result MissingResult() {
 
 }  // namespace z
 
+// A function list (a .def file) holds one entry a line: return type, name,
+// parameter list, argument list; they are pasted as they stand, so none can
+// be parenthesized.
+// NOLINTBEGIN(bugprone-macro-parentheses)
+
 // Declares the table's member for one entry of a function list.
 #define Z_HOST_SLOT(ret, name, params, args) ret(*name) params = nullptr;
 // Binds one entry while resolving (library: the HostLibrary&, table: the table).
@@ -65,3 +70,4 @@ Result MissingResult() {
 // that no other library binds to it instead of the real one.
 #define Z_HOST_FORWARD(host, table, ret, name, params, args) \
   extern "C" ret name params { return (host).Ready() ? (table).name args : z::MissingResult<ret>(); }
+// NOLINTEND(bugprone-macro-parentheses)
