@@ -52,4 +52,15 @@ TEST(ToolLibraries, DisplayFreeToolsMapNoDisplayFontOrNetworkLibrary) {
   }
 }
 
+// What start-up costs most: a BMP needs neither a plug-in (with the codec
+// libraries behind it) nor the registry's database.
+TEST(ToolLibraries, InfoOfABmpMapsNoPluginAndNoDatabase) {
+  const std::string bmp = z::test::Fixture(std::string(ZERKO_TESTDATA_DIR) + "/bmp/bmpsuite/g/rgb24.bmp");
+  for (const std::string& file : LibrariesOpenedBy({kBin + "/zimg", "info", bmp})) {
+    for (const char* heavy : {"ZImg", "libsqlite3", "libpng", "libjpeg"}) {
+      EXPECT_EQ(file.find(heavy), std::string::npos) << file;
+    }
+  }
+}
+
 }  // namespace
