@@ -38,6 +38,12 @@ bool z::internet::CurlLoaded() { return curlLibrary.Ready(); }
 #include "platform/internet/curl_symbols.def"
 #undef Z_CURL
 
+// An enumeration before the values is libcurl's own signature, read the
+// same way by libcurl itself.
+#ifdef __clang__
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
+
 // The option's number tells the type of its value, as libcurl reads it.
 extern "C" CURLcode(curl_easy_setopt)(CURL* easy, CURLoption option, ...) {
   if (!curlLibrary.Ready()) return CURLE_FAILED_INIT;
