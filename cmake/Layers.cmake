@@ -80,7 +80,9 @@ function(z_platform_library)
   get_property(layers GLOBAL PROPERTY Z_PLATFORM_LAYERS)
   add_library(zplatform SHARED)
   set(script ${CMAKE_SOURCE_DIR}/platform/zplatform.map)
-  target_link_options(zplatform PRIVATE -Wl,--version-script=${script})
+  # --no-undefined: a call from the platform into a back end built as a
+  # module of its own (X11) fails the build instead of every program's start.
+  target_link_options(zplatform PRIVATE -Wl,--version-script=${script} -Wl,--no-undefined)
   set_property(TARGET zplatform APPEND PROPERTY LINK_DEPENDS ${script})
   foreach(l IN LISTS layers)
     target_sources(zplatform PRIVATE $<TARGET_OBJECTS:${l}>)
