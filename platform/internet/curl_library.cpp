@@ -38,19 +38,12 @@ bool z::internet::CurlLoaded() { return curlLibrary.Ready(); }
 #include "platform/internet/curl_symbols.def"
 #undef Z_CURL
 
-// An enumeration before the values is libcurl's own signature, read the
-// same way by libcurl itself.
-#ifdef __clang__
-#pragma clang diagnostic ignored "-Wvarargs"
-#endif
-
 // The option's number tells the type of its value, as libcurl reads it.
 extern "C" CURLcode(curl_easy_setopt)(CURL* easy, CURLoption option, ...) {
   if (!curlLibrary.Ready()) return CURLE_FAILED_INIT;
   std::va_list values;
   va_start(values, option);
   CURLcode result;
-  // NOLINTNEXTLINE(bugprone-branch-clone): curl_off_t is long here, not on every machine
   if (option < CURLOPTTYPE_OBJECTPOINT) {
     result = curl.curl_easy_setopt(easy, option, va_arg(values, long));
   } else if (option >= CURLOPTTYPE_OFF_T && option < CURLOPTTYPE_BLOB) {

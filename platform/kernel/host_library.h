@@ -57,9 +57,7 @@ Result MissingResult() {
 }  // namespace z
 
 // A function list (a .def file) holds one entry a line: return type, name,
-// parameter list, argument list; they are pasted as they stand, so none can
-// be parenthesized.
-// NOLINTBEGIN(bugprone-macro-parentheses)
+// parameter list, argument list, pasted as they stand.
 
 // Declares the table's member for one entry of a function list.
 #define Z_HOST_SLOT(ret, name, params, args) ret(*name) params = nullptr;
@@ -70,4 +68,3 @@ Result MissingResult() {
 // that no other library binds to it instead of the real one.
 #define Z_HOST_FORWARD(host, table, ret, name, params, args) \
   extern "C" ret name params { return (host).Ready() ? (table).name args : z::MissingResult<ret>(); }
-// NOLINTEND(bugprone-macro-parentheses)
