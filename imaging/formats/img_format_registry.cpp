@@ -61,7 +61,7 @@ bool Fits(LPCWSTR a, LPCWSTR b) { return lstrlenW(a) + lstrlenW(b) < static_cast
 }  // namespace
 
 ImgFormatRegistry::ImgFormatRegistry()
-    : pattern(u"ZImg*.dll"), folder(CopyText(testFolder)), scanned(0), builtinsScanned(0), allocator(GetMemAlloc()) {
+    : pattern(u"ZImg*.dll"), folder(CopyText(testFolder)), scanned(0), allocator(GetMemAlloc()) {
   plugins.Init(DeletePluginRecord);
   formats.formats.Init();
   formats.registry = this;

@@ -40,10 +40,10 @@ class ImgFormatRegistry {
   LPCWSTR pattern;            // file names of plug-ins
   WCHAR* folder;              // folder to search; null: the program's own
   BYTE scanned;               // discovery has run
-  BYTE builtinsScanned;       // its first step has run
   ImgFormatTable formats;
   MemAlloc* allocator;        // handed to every module
   std::mutex listLock;        // the list against an abort request from another thread
+  BYTE builtinsScanned = 0;   // the first step of discovery has run
 };
 
 // The registry of the image library, whose built-in module is the BMP/WBMP codec.
