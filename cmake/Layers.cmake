@@ -1,7 +1,11 @@
 # One library target per folder. z_layer() records which folders a layer may
 # include from; the "layering" test checks every #include against that map.
 #
-#   z_layer(<target> [PLATFORM|SHARED|MODULE] [DEPS <layer targets...>] [LIBS <system libs...>])
+#   z_layer(<target> [PLATFORM|SHARED|MODULE] [DEPS <layer targets...>] [LIBS <system libs...>]
+#           [HEADERS <system libs...>])
+#
+# HEADERS: system libraries whose headers the layer includes but which it
+# does not link: it opens them when first needed (platform/kernel/host_library.h).
 #
 # PLATFORM layers are object libraries that together make the one shared
 # platform library, zplatform (as the handheld's core library was one DLL):
@@ -13,7 +17,7 @@
 set_property(GLOBAL PROPERTY Z_LAYERS "")
 
 function(z_layer target)
-  cmake_parse_arguments(L "PLATFORM;SHARED;MODULE" "" "DEPS;LIBS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(L "PLATFORM;SHARED;MODULE" "" "DEPS;LIBS;HEADERS;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   foreach(ex IN LISTS L_EXCLUDE)
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${ex})
@@ -25,6 +29,9 @@ function(z_layer target)
   elseif(L_PLATFORM)
     add_library(${target} OBJECT ${sources})
     target_link_libraries(${target} PUBLIC ${L_LIBS})
+    foreach(h IN LISTS L_HEADERS)
+      target_include_directories(${target} SYSTEM PRIVATE $<TARGET_PROPERTY:${h},INTERFACE_INCLUDE_DIRECTORIES>)
+    endforeach()
     _z_record(${target} "${L_DEPS}")
     set_property(GLOBAL APPEND PROPERTY Z_PLATFORM_LAYERS ${target})
     return()
@@ -72,6 +79,11 @@ endfunction()
 function(z_platform_library)
   get_property(layers GLOBAL PROPERTY Z_PLATFORM_LAYERS)
   add_library(zplatform SHARED)
+  set(script ${CMAKE_SOURCE_DIR}/platform/zplatform.map)
+  # --no-undefined: a call from the platform into a back end built as a
+  # module of its own (X11) fails the build instead of every program's start.
+  target_link_options(zplatform PRIVATE -Wl,--version-script=${script} -Wl,--no-undefined)
+  set_property(TARGET zplatform APPEND PROPERTY LINK_DEPENDS ${script})
   foreach(l IN LISTS layers)
     target_sources(zplatform PRIVATE $<TARGET_OBJECTS:${l}>)
     get_target_property(libs ${l} LINK_LIBRARIES)

@@ -85,7 +85,7 @@ void ImgFormatRegistry::Scan() {
   if (scanned || !pattern) return;
   // Set first: a module that asks for the table while being read must not restart this.
   scanned = 1;
-  Append(CreatePlugin(nullptr));
+  ScanBuiltins();
 
   WCHAR folderPath[MAX_PATH];
   if (!PluginFolder(*this, folderPath) || !Fits(folderPath, pattern)) return;
@@ -104,6 +104,12 @@ void ImgFormatRegistry::Scan() {
     Append(CreatePlugin(path));
   }
   CreatePlugin(kEndOfSearch);
+}
+
+void ImgFormatRegistry::ScanBuiltins() {
+  if (builtinsScanned) return;
+  builtinsScanned = 1;
+  Append(CreatePlugin(nullptr));
 }
 
 ImgPlugin* ImgCodecRegistry::CreatePlugin(LPCWSTR path) {
@@ -246,7 +252,7 @@ void RegisterPlugins(const ImgPluginEntry* entries, int count) {
   if (registry) return;
   registry = new ImgCodecRegistry;
   registry->scanned = 1;
-  registry->Append(registry->CreatePlugin(nullptr));
+  registry->ScanBuiltins();
   WCHAR folderPath[MAX_PATH];
   bool haveFolder = PluginFolder(*registry, folderPath);
   for (int i = 0; i < count; ++i) {

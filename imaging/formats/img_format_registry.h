@@ -1,6 +1,7 @@
 // The process-wide registry of codec modules and their formats. On first use
-// it registers the built-in BMP/WBMP codec and every "ZImg*.dll" plug-in in
-// the program's own folder (nothing is loaded from anywhere else), hands
+// it registers the built-in BMP/WBMP codec, and when a name is asked for that
+// the built-in formats do not serve, every "ZImg*.dll" plug-in in the
+// program's own folder (nothing is loaded from anywhere else); it hands
 // each module the current pixel-memory allocator, makes codecs by file or
 // format name, and relays abort requests to every module.
 #pragma once
@@ -27,6 +28,8 @@ class ImgFormatRegistry {
 
   // Discovery, once: the built-in module, then the plug-ins of the folder.
   void Scan();
+  // Only the first step of discovery (the built-in module), once.
+  void ScanBuiltins();
   void Append(ImgPlugin* plugin);
   int PluginCount() const { return plugins.count; }
   ImgPlugin* Plugin(int i) const { return *plugins.At<ImgPlugin*>(i); }
@@ -40,6 +43,7 @@ class ImgFormatRegistry {
   ImgFormatTable formats;
   MemAlloc* allocator;        // handed to every module
   std::mutex listLock;        // the list against an abort request from another thread
+  BYTE builtinsScanned = 0;   // the first step of discovery has run
 };
 
 // The registry of the image library, whose built-in module is the BMP/WBMP codec.

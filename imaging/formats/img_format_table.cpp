@@ -95,12 +95,9 @@ void CopyExtensions(WCHAR (&field)[64], LPCWSTR list) {
   field[used] = 0;
 }
 
-}  // namespace
-
-ImgFormatInfo* FindFormat(ImgFormatTable* table, LPCWSTR name, BYTE forWrite) {
-  if (!name) return nullptr;
+// The first registered format for the name, in table order.
+ImgFormatInfo* FirstMatch(ImgFormatTable* table, LPCWSTR name, BYTE forWrite) {
   LPCWSTR key = ExtensionKey(name);
-  table->registry->Scan();
   for (int i = 0; i < table->Count(); ++i) {
     ImgFormatInfo& info = table->At(i);
     if (!(info.caps & CapFor(forWrite))) continue;
@@ -110,6 +107,18 @@ ImgFormatInfo* FindFormat(ImgFormatTable* table, LPCWSTR name, BYTE forWrite) {
     if (match) return &info;
   }
   return nullptr;
+}
+
+}  // namespace
+
+// The built-in formats head the table, so a name they serve is found before
+// the plug-in folder is searched (which loads every plug-in once).
+ImgFormatInfo* FindFormat(ImgFormatTable* table, LPCWSTR name, BYTE forWrite) {
+  if (!name) return nullptr;
+  table->registry->ScanBuiltins();
+  if (ImgFormatInfo* builtin = FirstMatch(table, name, forWrite); builtin || table->registry->scanned) return builtin;
+  table->registry->Scan();
+  return FirstMatch(table, name, forWrite);
 }
 
 bool HasFormat(ImgFormatTable* table, LPCWSTR name, BYTE forWrite) {

@@ -1,7 +1,8 @@
 // The table of image formats: which module reads or writes which file
 // extensions. Filled by the registry's discovery (built-in formats first,
 // then each plug-in's in the order found); every query completes the
-// discovery first.
+// discovery first, but FindFormat only when the built-in formats have no
+// match (the answer is the same: they come first).
 #pragma once
 
 #include <cstddef>
@@ -38,6 +39,7 @@ struct ImgFormatTable {
 // The first format that can read (or write) and whose short name equals
 // name, or one of whose extensions equals the text after name's last '.'
 // (the whole name when it has none); without regard to case. Null if none.
+// The plug-ins are searched for only when no built-in format matches.
 ImgFormatInfo* FindFormat(ImgFormatTable* table, LPCWSTR name, BYTE forWrite);
 // False for a null name (without starting the discovery).
 bool HasFormat(ImgFormatTable* table, LPCWSTR name, BYTE forWrite);

@@ -5,6 +5,32 @@
 
 #include <mutex>
 
+#include "platform/kernel/host_library.h"
+
+namespace {
+
+// libXss (and libX11 with it) is opened on the first hold.
+struct XssTable {
+#define Z_XSS Z_HOST_SLOT
+#include "platform/desktop/screen_saver_symbols.def"
+#undef Z_XSS
+};
+
+XssTable xss;
+
+constinit z::HostLibrary xssLibrary("libXss.so.1", [](z::HostLibrary& library) {
+  XssTable& table = xss;
+#define Z_XSS Z_HOST_BIND
+#include "platform/desktop/screen_saver_symbols.def"
+#undef Z_XSS
+});
+
+}  // namespace
+
+#define Z_XSS(...) Z_HOST_FORWARD(xssLibrary, xss, __VA_ARGS__)
+#include "platform/desktop/screen_saver_symbols.def"
+#undef Z_XSS
+
 namespace z::shell {
 namespace {
 

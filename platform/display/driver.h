@@ -180,20 +180,31 @@ struct Driver {
 };
 
 // A back end that can be chosen: the first one in the table whose Open
-// succeeds is used.
+// succeeds is used. One built into zplatform names its driver; one built as
+// a module of its own (heavy host libraries: X11) names the module's file,
+// which lies beside libzplatform.so and is loaded when the back end is first
+// tried. Such a module exports ZGetDisplayDriver.
 struct Bootstrap {
   const char* name;
-  const Driver* driver;
+  const Driver* driver;          // built in; null for a module
+  const char* module = nullptr;  // the module's file name
 };
-extern const Bootstrap kX11Bootstrap;       // platform/display/x11
+extern const Bootstrap kX11Bootstrap;       // platform/display/x11, a module (driver_modules.cpp)
 extern const Bootstrap kHeadlessBootstrap;  // platform/display/headless
+
+// The driver of a back end: its own, or its module's, loaded on the first
+// call. Null when the module or its entry is missing (last error
+// ERROR_MOD_NOT_FOUND: the module or a library it needs is not there;
+// ERROR_PROC_NOT_FOUND: no entry), the same answer on every call.
+const Driver* DriverOf(const Bootstrap& bootstrap);
 
 // The back end in use, chosen and opened on the first call: X11 when a display
 // can be opened, else headless. Never fails.
 const Driver& CurrentDriver();
 
 // Switches to the named back end ("x11", "headless") now, closing the one in
-// use. False, and nothing changed, when it cannot be opened. For tests and
+// use. False, and nothing changed, when it cannot be opened (the last error
+// says so when its module could not be loaded). For tests and
 // for programs that must never touch a real display.
 bool UseDriver(const char* name);
 inline bool ForceHeadless() { return UseDriver("headless"); }

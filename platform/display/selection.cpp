@@ -15,7 +15,8 @@ const Driver* current = nullptr;
 
 const Driver* OpenFirstAvailable() {
   for (const Bootstrap* b : kBootstraps) {
-    if (b->driver->Open()) return b->driver;
+    const Driver* driver = DriverOf(*b);
+    if (driver && driver->Open()) return driver;
   }
   return nullptr;
 }
@@ -33,10 +34,12 @@ bool UseDriver(const char* name) {
   std::lock_guard<std::mutex> hold(selection_lock);
   for (const Bootstrap* b : kBootstraps) {
     if (std::strcmp(b->name, name) != 0) continue;
-    if (current == b->driver) return true;
-    if (!b->driver->Open()) return false;
+    const Driver* driver = DriverOf(*b);
+    if (!driver) return false;
+    if (current == driver) return true;
+    if (!driver->Open()) return false;
     if (current) current->Close();
-    current = b->driver;
+    current = driver;
     return true;
   }
   return false;

@@ -28,9 +28,11 @@ void SetCertificateAuthorityFile(const std::string& pemPath) {
   trustedFile = pemPath;
 }
 
-void EnsureCurl() {
+bool EnsureCurl() {
+  if (!CurlLoaded()) return false;
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  return true;
 }
 
 void ApplySession(CURL* easy, const Session& session) {
@@ -98,7 +100,7 @@ HINTERNET InternetOpenW(LPCWSTR agent, DWORD accessType, LPCWSTR proxy, LPCWSTR 
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  EnsureCurl();
+  if (!EnsureCurl()) return nullptr;
   auto session = std::make_shared<Session>();
   session->agent = z::Utf8FromWide(agent);
   session->accessType = accessType;

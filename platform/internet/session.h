@@ -32,7 +32,11 @@ void ApplySession(CURL* easy, const Session& session);
 // answer's status (0 when none came).
 DWORD ErrorFromCurl(CURLcode code, long httpStatus);
 
-// libcurl's process-wide set-up, done once.
-void EnsureCurl();
+// Opens libcurl on first use (curl_library.cpp); false, with the last error
+// set, when it is not there.
+bool CurlLoaded();
+
+// libcurl opened and its process-wide set-up done, once; false as CurlLoaded.
+bool EnsureCurl();
 
 }  // namespace z::internet

@@ -1,5 +1,5 @@
 // Modules over the host's dynamic loader. A module's handle is the start of
-// its mapping (dladdr's dli_fbase), whichever way the module was reached.
+// its mapping (the loader's l_map_start), whichever way the module was reached.
 #include "platform/kernel/modules.h"
 
 #include "platform/kernel/errors.h"
@@ -76,6 +76,31 @@ std::string PathOfModule(HMODULE module) {
   return FindMapped([module](const MappedModule& m) { return m.handle == module; }).path;
 }
 
+// The address of a symbol as the module's loader handle finds it; false
+// when the module is not mapped. Modules loaded here are looked up in their
+// record (under its lock, so no FreeLibrary races the lookup), others by a
+// walk over the mapped modules.
+bool LookUp(HMODULE module, const char* symbol, void** address) {
+  {
+    LoadedModules& loads = Loads();
+    std::lock_guard guard(loads.lock);
+    auto it = loads.modules.find(module);
+    if (it != loads.modules.end()) {
+      *address = dlsym(it->second.dl, symbol);
+      return true;
+    }
+  }
+  std::string path = PathOfModule(module);
+  void* dl = module == ProgramModule() ? dlopen(nullptr, RTLD_NOW) : dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (!dl || path.empty()) {
+    if (dl) dlclose(dl);
+    return false;
+  }
+  *address = dlsym(dl, symbol);
+  dlclose(dl);
+  return true;
+}
+
 std::string FileName(const std::string& path) {
   std::size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -91,10 +116,12 @@ std::string LibraryHostPath(LPCWSTR name) {
 
 namespace z {
 
+// _dl_find_object is a lock-free lookup; dladdr would also search the
+// module's symbol table for the nearest name, which costs far more.
 HMODULE ModuleFromAddress(const void* address) {
-  Dl_info info{};
-  if (!address || !dladdr(address, &info)) return nullptr;
-  return static_cast<HMODULE>(info.dli_fbase);
+  dl_find_object found{};
+  if (!address || _dl_find_object(const_cast<void*>(address), &found) != 0) return nullptr;
+  return static_cast<HMODULE>(found.dlfo_map_start);
 }
 
 }  // namespace z
@@ -150,15 +177,11 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
                            ? "ZOrdinal" + std::to_string(reinterpret_cast<UINT_PTR>(name))
                            : std::string(name);
   if (!module) module = ProgramModule();
-  std::string path = PathOfModule(module);
-  void* dl = module == ProgramModule() ? dlopen(nullptr, RTLD_NOW) : dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-  if (!dl || path.empty()) {
-    if (dl) dlclose(dl);
+  void* address = nullptr;
+  if (!LookUp(module, symbol.c_str(), &address)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
-  void* address = dlsym(dl, symbol.c_str());
-  dlclose(dl);
   // dlsym also searches the module's dependencies: only its own exports count.
   if (!address || z::ModuleFromAddress(address) != module) {
     SetLastError(ERROR_PROC_NOT_FOUND);

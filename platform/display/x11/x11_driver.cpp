@@ -90,6 +90,5 @@ const Driver kX11Driver = {
 
 }  // namespace z::display::x11
 
-namespace z::display {
-const Bootstrap kX11Bootstrap = {"x11", &x11::kX11Driver};
-}  // namespace z::display
+// The entry zplatform looks for when it loads this module (driver_modules.cpp).
+extern "C" const z::display::Driver* ZGetDisplayDriver() { return &z::display::x11::kX11Driver; }

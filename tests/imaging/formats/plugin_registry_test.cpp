@@ -99,6 +99,25 @@ TEST_F(PluginFolder, OnlyWellFormedModulesOfThePatternAreRegistered) {
   }
 }
 
+// A name the built-in codecs serve needs no plug-in; the first name they do
+// not serve searches the folder, and the built-in formats still come first.
+TEST_F(PluginFolder, TheFolderIsSearchedForTheFirstNameTheBuiltinsDoNotServe) {
+  CopyAll();
+  ImgFormatTable* table = GetFormatTable();
+  for (const char16_t* builtin : {u"x.bmp", u"WBMP", u"x.2bp"}) ASSERT_NE(FindFormat(table, builtin, 0), nullptr);
+  EXPECT_EQ(table->registry->scanned, 0);
+  EXPECT_EQ(GetRegistry()->PluginCount(), 1);
+
+  ImgFormatInfo* raw = FindFormat(table, u"x.traw", 0);
+  ASSERT_NE(raw, nullptr);
+  EXPECT_EQ(Name(*raw), u"TRAW");
+  EXPECT_EQ(GetRegistry()->PluginCount(), 4);
+  EXPECT_EQ(Name(table->At(0)), u"BMP");
+  // A name nobody serves after the search asks for no second one.
+  EXPECT_EQ(FindFormat(table, u"x.none", 0), nullptr);
+  EXPECT_EQ(GetRegistry()->PluginCount(), 4);
+}
+
 TEST_F(PluginFolder, AFolderWithoutPluginsHasTheBuiltinFormatsOnly) {
   EXPECT_EQ(FormatNames(), (std::set<std::u16string>{u"BMP", u"WBMP"}));
   EXPECT_EQ(GetRegistry()->PluginCount(), 1);
