@@ -2,7 +2,7 @@
 // CMYK/YCCK (converted to colour) files are read, reduced in the library's
 // DCT when a smaller picture is asked for; pictures of every depth are
 // written, 4:4:4 from quality 90 up and 4:2:0 below, large ones in bands on
-// every core (jpeg_bands.h).
+// every core (jpeg_write_bands.h).
 #pragma once
 
 #include "imaging/formats/codec/img_loader.h"

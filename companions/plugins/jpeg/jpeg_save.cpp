@@ -3,7 +3,7 @@
 #include "companions/plugins/common/dib_view.h"
 #include "companions/plugins/common/row_expander.h"
 #include "companions/plugins/common/worker_threads.h"
-#include "companions/plugins/jpeg/jpeg_bands.h"
+#include "companions/plugins/jpeg/jpeg_write_bands.h"
 #include "companions/plugins/jpeg/jpeg_codec.h"
 #include "companions/plugins/jpeg/jpeg_encoder_settings.h"
 #include "companions/plugins/jpeg/jpeg_steps.h"

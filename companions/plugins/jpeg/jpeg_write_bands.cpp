@@ -1,4 +1,4 @@
-#include "companions/plugins/jpeg/jpeg_bands.h"
+#include "companions/plugins/jpeg/jpeg_write_bands.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "companions/plugins/common/worker_threads.h"
-#include "companions/plugins/jpeg/jpeg_bands.h"
+#include "companions/plugins/jpeg/jpeg_write_bands.h"
 #include "companions/plugins/jpeg/jpeg_codec.h"
 #include "companions/plugins/jpeg/jpeg_encoder_settings.h"
 #include "io/mem_stream.h"
