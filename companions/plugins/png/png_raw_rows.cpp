@@ -89,6 +89,20 @@ void ShapeEachPixel(const RawRowLayout& l, const PngTransforms& t, const BYTE* r
   }
 }
 
+// As the library does, the bits of a last byte beyond the row's pixels keep
+// what the destination held.
+void CopyRow(const RawRowLayout& l, const BYTE* raw, BYTE* out) {
+  const std::size_t bytes = l.RowBytes();
+  const int spare = static_cast<int>(bytes * 8 - static_cast<std::size_t>(l.width) * l.channels * l.depth);
+  if (spare == 0) {
+    std::memcpy(out, raw, bytes);
+    return;
+  }
+  std::memcpy(out, raw, bytes - 1);
+  const BYTE kept = static_cast<BYTE>((1u << spare) - 1);
+  out[bytes - 1] = static_cast<BYTE>((raw[bytes - 1] & ~kept) | (out[bytes - 1] & kept));
+}
+
 }  // namespace
 
 std::size_t RawRowLayout::RowBytes() const { return (static_cast<std::size_t>(width) * channels * depth + 7) / 8; }
@@ -117,7 +131,7 @@ bool GetRawRowLayout(png_structp png, png_infop info, RawRowLayout* layout) {
 
 void ShapeRawRow(const RawRowLayout& l, const PngTransforms& t, const BYTE* raw, BYTE* out) {
   if (Unchanged(l, t)) {
-    std::memcpy(out, raw, l.RowBytes());
+    CopyRow(l, raw, out);
   } else if (l.depth == 8 && !AddsAlpha(l, t) && !t.expandGrey && (l.channels == 3 || l.channels == 4)) {
     SwapRedBlue(raw, out, l.channels, l.width);
   } else {
