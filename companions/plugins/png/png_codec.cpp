@@ -30,8 +30,15 @@ void CompositeGrey(const BYTE* greyAlpha, BYTE* out, int width) {
   for (int x = 0; x < width; ++x, greyAlpha += 2) out[x] = OverWhite(greyAlpha[0], greyAlpha[1]);
 }
 
+// Screens are mostly opaque, and an opaque pixel stays as it is.
 void CompositeColour(const BYTE* bgra, BYTE* out, int width) {
   for (int x = 0; x < width; ++x, bgra += 4, out += 3) {
+    if (bgra[3] == 255) {
+      out[0] = bgra[0];
+      out[1] = bgra[1];
+      out[2] = bgra[2];
+      continue;
+    }
     out[0] = OverWhite(bgra[0], bgra[3]);
     out[1] = OverWhite(bgra[1], bgra[3]);
     out[2] = OverWhite(bgra[2], bgra[3]);
