@@ -9,73 +9,14 @@
 #include <vector>
 
 #include "companions/plugins/png/png_codec.h"
-#include "io/mem_stream.h"
+#include "tests/companions/plugins/two_ways.h"
 #include "tests/imaging/core/base/capped_alloc.h"
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
-
-// A memory stream that can hide its size, as a download without a length does.
-class SourceStream final : public ImgStream {
- public:
-  SourceStream(Bytes& bytes, bool sizeKnown)
-      : inner_(bytes.data(), static_cast<INT>(bytes.size())), sizeKnown_(sizeKnown) {}
-  BOOL IsOpen() override { return 1; }
-  INT Read(void* to, INT count) override { return inner_.Read(to, count); }
-  INT ReadDirect(BYTE** data, INT* count, void* reserved) override { return inner_.ReadDirect(data, count, reserved); }
-  INT Write(const void*, INT) override { return 0; }
-  INT Seek(INT offset, INT origin) override {
-    ++seeks;
-    return inner_.Seek(offset, origin);
-  }
-  INT Tell() override { return inner_.Tell(); }
-  INT GetSize() override { return sizeKnown_ ? inner_.GetSize() : -1; }
-  BOOL GetInfo(void*, INT) override { return 0; }
-  void Destroy() override {}
-
-  int seeks = 0;
-
- private:
-  MemStream inner_;
-  bool sizeKnown_;
-};
-
-struct Decoded {
-  ImgError result = IMGERR_OK;
-  LONG width = 0, height = 0;
-  WORD bitCount = 0;
-  Bytes pixels;  // rows, then the colour table
-  INT endedAt = 0;
-  int seeks = 0;
-};
-
-Decoded Decode(Bytes file, bool sizeKnown, DWORD flags) {
-  file.push_back(0);  // never an empty block
-  file.pop_back();
-  SourceStream stream(file, sizeKnown);
+Decoded DecodePng(const Bytes& file, bool sizeKnown, DWORD flags) {
   PngCodec codec;
-  ImgBits bits;
-  bits.Reset();
-  ImgLoadOptions options = DefaultLoadOptions();
-  options.flags = flags;
-  Decoded d;
-  d.result = codec.Load(&stream, &bits, &options);
-  d.endedAt = stream.Tell();
-  d.seeks = stream.seeks;
-  if (d.result == IMGERR_OK && bits.header && bits.bits) {
-    const BITMAPINFOHEADER& h = *bits.header;
-    d.width = h.biWidth;
-    d.height = h.biHeight;
-    d.bitCount = h.biBitCount;
-    const std::size_t size = static_cast<std::size_t>(DibStride(h.biWidth, h.biBitCount) * std::abs(h.biHeight));
-    const BYTE* p = static_cast<const BYTE*>(bits.bits);
-    d.pixels.assign(p, p + size);
-    const BYTE* table = reinterpret_cast<const BYTE*>(bits.header) + h.biSize;
-    d.pixels.insert(d.pixels.end(), table, table + 4 * h.biClrUsed);
-  }
-  bits.ReleasePixels();
-  return d;
+  return DecodeWith(codec, file, sizeKnown, flags);
 }
 
 void PutBe32(Bytes* out, std::uint32_t v) {
@@ -207,12 +148,9 @@ std::string Describe(const Shape& s) {
 
 void ExpectSame(const Bytes& file, const std::string& what) {
   for (DWORD flags : {DWORD{0}, IMGOPT_TRUE_COLOR}) {
-    const Decoded fast = Decode(file, true, flags), plain = Decode(file, false, flags);
-    EXPECT_EQ(fast.result, plain.result) << what;
-    EXPECT_EQ(fast.width, plain.width) << what;
-    EXPECT_EQ(fast.height, plain.height) << what;
-    EXPECT_EQ(fast.bitCount, plain.bitCount) << what;
-    EXPECT_TRUE(fast.pixels == plain.pixels) << what;
+    PngCodec codec;
+    const Decoded fast = DecodeWith(codec, file, true, flags), plain = DecodeWith(codec, file, false, flags);
+    ExpectSameDecode(fast, plain, what);
   }
 }
 
@@ -235,7 +173,7 @@ TEST_F(PngReadPaths, EveryColourTypeAndDepthGivesTheLibrarysPixels) {
       ExpectSame(png.file, Describe(s) + " in " + std::to_string(splits.size() + 1) + " IDATs");
       // Sound non-interlaced data takes the fast way: read to the chunk after
       // the image data without going back.
-      const Decoded fast = Decode(png.file, true, IMGOPT_TRUE_COLOR);
+      const Decoded fast = DecodePng(png.file, true, IMGOPT_TRUE_COLOR);
       const INT afterData = static_cast<INT>(png.file.size()) - 12 + 8;
       EXPECT_EQ(fast.result, IMGERR_OK) << Describe(s);
       EXPECT_EQ(fast.seeks, 0) << Describe(s);
@@ -287,10 +225,10 @@ TEST_F(PngReadPaths, HugeDeclaredSizesAreRefusedAlike) {
   // inflated) that the ceiling refuses, both with the data of a small picture.
   const Built huge = MakePng(s, 30000, 30000, Deflate(raw, 15), {});
   ExpectSame(huge.file, "huge picture");
-  EXPECT_EQ(Decode(huge.file, true, IMGOPT_TRUE_COLOR).result, IMGERR_TOO_LARGE);
+  EXPECT_EQ(DecodePng(huge.file, true, IMGOPT_TRUE_COLOR).result, IMGERR_TOO_LARGE);
   const Built large = MakePng({6, 16, false, false}, 5000, 4000, Deflate(raw, 15), {});
   ExpectSame(large.file, "large picture");
-  EXPECT_EQ(Decode(large.file, true, IMGOPT_TRUE_COLOR).result, IMGERR_CORRUPT);
+  EXPECT_EQ(DecodePng(large.file, true, IMGOPT_TRUE_COLOR).result, IMGERR_CORRUPT);
 }
 
 }  // namespace

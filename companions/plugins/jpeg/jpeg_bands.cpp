@@ -1,0 +1,85 @@
+#include "companions/plugins/jpeg/jpeg_bands.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <new>
+#include <thread>
+
+#include "imaging/formats/codec/img_loader.h"
+#include "io/mem_stream.h"
+#include "platform/kernel/sync.h"
+#include "platform/kernel/threads.h"
+
+namespace {
+
+// Fewer rows than this are not worth a thread of their own.
+constexpr int kLeastBandRows = 240;
+constexpr int kMostBands = 8;
+
+struct Band {
+  const BYTE* file;
+  std::size_t size;
+  J_COLOR_SPACE space;
+  const RowPlacer* placer;
+  int firstRow;
+  int endRow;
+  BandsResult result = BandsResult::Failed;
+};
+
+BandsResult DecodeBand(JpegDecoder* d, Band* band) {
+  MemStream stream(const_cast<BYTE*>(band->file), static_cast<INT>(band->size));
+  if (!JpegOpen(d, &stream)) return BandsResult::Failed;
+  d->info.out_color_space = band->space;
+  if (!JpegStart(d) || (band->firstRow > 0 && !JpegSkipRows(d, band->firstRow))) return BandsResult::Failed;
+  for (int y = band->firstRow; y < band->endRow; ++y) {
+    if (CodecAbortRequested()) return BandsResult::Aborted;
+    if (!JpegReadRow(d, band->placer->Row(y))) return BandsResult::Failed;
+  }
+  // A warning is a damaged file, whose rows are left to the decode in one go.
+  const bool clean = !d->source.ended && d->error.base.num_warnings == 0;
+  return clean ? BandsResult::Decoded : BandsResult::Failed;
+}
+
+DWORD RunBand(LPVOID parameter) {
+  auto* band = static_cast<Band*>(parameter);
+  std::unique_ptr<JpegDecoder> d(new (std::nothrow) JpegDecoder);
+  if (!d) return 0;
+  band->result = DecodeBand(d.get(), band);
+  JpegClose(d.get());
+  return 0;
+}
+
+}  // namespace
+
+int JpegBandCount(int height) {
+  const int cores = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 64u));
+  return std::clamp(std::min(cores, height / kLeastBandRows), 1, kMostBands);
+}
+
+BandsResult DecodeJpegBands(const BYTE* file, std::size_t size, J_COLOR_SPACE space, const RowPlacer& placer,
+                            int height, int bands) {
+  Band all[kMostBands];
+  HANDLE threads[kMostBands] = {};
+  bands = std::clamp(bands, 1, kMostBands);
+  for (int i = 0; i < bands; ++i) {
+    all[i] = Band{file, size, space, &placer, height * i / bands, height * (i + 1) / bands};
+  }
+  // The calling thread takes the first band, the cheapest.
+  for (int i = 1; i < bands; ++i) threads[i] = CreateThread(nullptr, 0, RunBand, &all[i], 0, nullptr);
+  RunBand(&all[0]);
+  for (int i = 1; i < bands; ++i) {
+    if (!threads[i]) {
+      RunBand(&all[i]);
+      continue;
+    }
+    WaitForSingleObject(threads[i], INFINITE);
+    CloseHandle(threads[i]);
+  }
+  BandsResult result = BandsResult::Decoded;
+  for (int i = 0; i < bands; ++i) {
+    if (all[i].result == BandsResult::Failed) return BandsResult::Failed;
+    if (all[i].result == BandsResult::Aborted) result = BandsResult::Aborted;
+  }
+  return result;
+}
