@@ -5,7 +5,7 @@
 #include <cstring>
 
 #if defined(__x86_64__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -42,9 +42,6 @@ void PaethScalar(BYTE* row, const BYTE* prior, std::size_t size, int unit) {
 
 #if defined(__x86_64__)
 
-// Pixels of 3 or 4 bytes, one pixel per step with its channels side by side
-// in 16-bit lanes: the chain from one pixel to the next is what limits the
-// filter, and this keeps it short.
 // Four bytes whatever the pixel's size: a narrower load would be assembled
 // on the stack and stall the chain.
 __m128i LoadPixel(const BYTE* p) {
@@ -59,34 +56,36 @@ void StorePixel(BYTE* p, __m128i lanes) {
   std::memcpy(p, &v, kUnit);
 }
 
-__m128i Abs16(__m128i x) { return _mm_max_epi16(x, _mm_sub_epi16(_mm_setzero_si128(), x)); }
-
-__m128i Select(__m128i mask, __m128i yes, __m128i no) {
-  return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
-}
-
+// Pixels of 3 or 4 bytes, one pixel per step with its channels side by side
+// in 16-bit lanes: the chain from one pixel to the next is what limits the
+// filter, and absolute values and blends of one instruction keep it short.
 template <int kUnit>
-void PaethPixels(BYTE* row, const BYTE* prior, std::size_t size) {
+__attribute__((target("sse4.1"))) void PaethPixelsSse41(BYTE* row, const BYTE* prior, std::size_t size) {
   __m128i a = _mm_setzero_si128(), c = _mm_setzero_si128();
   for (std::size_t i = 0; i + kUnit <= size; i += kUnit) {
     const __m128i b = LoadPixel(prior + i);
     const __m128i pa = _mm_sub_epi16(b, c), pb = _mm_sub_epi16(a, c);
-    const __m128i absA = Abs16(pa), absB = Abs16(pb), absC = Abs16(_mm_add_epi16(pa, pb));
-    const __m128i least = _mm_min_epi16(absC, _mm_min_epi16(absA, absB));
-    const __m128i predicted = Select(_mm_cmpeq_epi16(least, absA), a, Select(_mm_cmpeq_epi16(least, absB), b, c));
-    // Only the low byte of each lane counts; the sum wraps as the format wants.
-    a = _mm_and_si128(_mm_add_epi16(LoadPixel(row + i), predicted), _mm_set1_epi16(0xFF));
+    const __m128i absA = _mm_abs_epi16(pa), absB = _mm_abs_epi16(pb), absC = _mm_abs_epi16(_mm_add_epi16(pa, pb));
+    const __m128i notA = _mm_cmpgt_epi16(absA, _mm_min_epi16(absB, absC));
+    const __m128i bOrC = _mm_blendv_epi8(b, c, _mm_cmpgt_epi16(absB, absC));
+    // Bytewise: the sum wraps as the format wants and the high bytes stay 0.
+    a = _mm_add_epi8(LoadPixel(row + i), _mm_blendv_epi8(a, bOrC, notA));
     StorePixel<kUnit>(row + i, a);
     c = b;
   }
+}
+
+bool HaveSse41() {
+  static const bool have = __builtin_cpu_supports("sse4.1");
+  return have;
 }
 
 #endif
 
 void Paeth(BYTE* row, const BYTE* prior, std::size_t size, int unit) {
 #if defined(__x86_64__)
-  if (unit == 3) return PaethPixels<3>(row, prior, size);
-  if (unit == 4) return PaethPixels<4>(row, prior, size);
+  if (unit == 3 && HaveSse41()) return PaethPixelsSse41<3>(row, prior, size);
+  if (unit == 4 && HaveSse41()) return PaethPixelsSse41<4>(row, prior, size);
 #endif
   PaethScalar(row, prior, size, unit);
 }
