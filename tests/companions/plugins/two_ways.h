@@ -22,11 +22,14 @@ struct Decoded {
   int seeks = 0;
 };
 
-inline Decoded DecodeWith(ImgLoader& codec, Bytes file, bool sizeKnown, DWORD flags) {
+// The codec goes before the bitmap it filled, as a codec's end discards its target.
+template <class Codec>
+Decoded DecodeWith(Bytes file, bool sizeKnown, DWORD flags) {
   CountingStream stream(file.data(), static_cast<INT>(file.size()));
   stream.size_known = sizeKnown;
   ImgBits bits;
   bits.Reset();
+  Codec codec;
   ImgLoadOptions options = DefaultLoadOptions();
   options.flags = flags;
   Decoded d;

@@ -63,8 +63,7 @@ Bytes Encode(const Kind& k, int width, int height) {
 
 void ExpectSame(const Bytes& file, const std::string& what) {
   for (DWORD flags : {DWORD{0}, IMGOPT_TRUE_COLOR}) {
-    JpegCodec codec;
-    ExpectSameDecode(DecodeWith(codec, file, true, flags), DecodeWith(codec, file, false, flags), what);
+    ExpectSameDecode(DecodeWith<JpegCodec>(file, true, flags), DecodeWith<JpegCodec>(file, false, flags), what);
   }
 }
 
@@ -80,8 +79,7 @@ TEST(JpegReadPaths, BandsGiveThePixelsOfOneGo) {
     const Bytes file = Encode(k, kWidth, kHeight);
     ExpectSame(file, k.name);
     // Baseline pictures go back once for the whole file and are done.
-    JpegCodec codec;
-    const Decoded banded = DecodeWith(codec, file, true, IMGOPT_TRUE_COLOR);
+    const Decoded banded = DecodeWith<JpegCodec>(file, true, IMGOPT_TRUE_COLOR);
     EXPECT_EQ(banded.result, IMGERR_OK) << k.name;
     EXPECT_EQ(banded.seeks, k.progressive ? 0 : 1) << k.name;
   }

@@ -15,8 +15,7 @@
 namespace {
 
 Decoded DecodePng(const Bytes& file, bool sizeKnown, DWORD flags) {
-  PngCodec codec;
-  return DecodeWith(codec, file, sizeKnown, flags);
+  return DecodeWith<PngCodec>(file, sizeKnown, flags);
 }
 
 void PutBe32(Bytes* out, std::uint32_t v) {
@@ -148,8 +147,7 @@ std::string Describe(const Shape& s) {
 
 void ExpectSame(const Bytes& file, const std::string& what) {
   for (DWORD flags : {DWORD{0}, IMGOPT_TRUE_COLOR}) {
-    PngCodec codec;
-    const Decoded fast = DecodeWith(codec, file, true, flags), plain = DecodeWith(codec, file, false, flags);
+    const Decoded fast = DecodePng(file, true, flags), plain = DecodePng(file, false, flags);
     ExpectSameDecode(fast, plain, what);
   }
 }
