@@ -20,7 +20,7 @@ constexpr int kMostBands = 8;
 struct Band {
   const BYTE* file;
   std::size_t size;
-  J_COLOR_SPACE space;
+  const JpegOutput* output;
   const RowPlacer* placer;
   int firstRow;
   int endRow;
@@ -30,8 +30,14 @@ struct Band {
 BandsResult DecodeBand(JpegDecoder* d, Band* band) {
   MemStream stream(const_cast<BYTE*>(band->file), static_cast<INT>(band->size));
   if (!JpegOpen(d, &stream)) return BandsResult::Failed;
-  d->info.out_color_space = band->space;
-  if (!JpegStart(d) || (band->firstRow > 0 && !JpegSkipRows(d, band->firstRow))) return BandsResult::Failed;
+  const JpegOutput& out = *band->output;
+  d->info.out_color_space = out.space;
+  d->info.scale_num = 1;
+  d->info.scale_denom = out.scaleDenom;
+  if (!JpegStart(d)) return BandsResult::Failed;
+  // The rows must be the bitmap's, whatever this reading of the header made of them.
+  if (d->info.output_width != out.width || d->info.output_height != out.height) return BandsResult::Failed;
+  if (band->firstRow > 0 && !JpegSkipRows(d, band->firstRow)) return BandsResult::Failed;
   for (int y = band->firstRow; y < band->endRow; ++y) {
     if (CodecAbortRequested()) return BandsResult::Aborted;
     if (!JpegReadRow(d, band->placer->Row(y))) return BandsResult::Failed;
@@ -57,13 +63,14 @@ int JpegBandCount(int height) {
   return std::clamp(std::min(cores, height / kLeastBandRows), 1, kMostBands);
 }
 
-BandsResult DecodeJpegBands(const BYTE* file, std::size_t size, J_COLOR_SPACE space, const RowPlacer& placer,
-                            int height, int bands) {
+BandsResult DecodeJpegBands(const BYTE* file, std::size_t size, const JpegOutput& output, const RowPlacer& placer,
+                            int bands) {
+  const int height = static_cast<int>(output.height);
   Band all[kMostBands];
   HANDLE threads[kMostBands] = {};
   bands = std::clamp(bands, 1, kMostBands);
   for (int i = 0; i < bands; ++i) {
-    all[i] = Band{file, size, space, &placer, height * i / bands, height * (i + 1) / bands};
+    all[i] = Band{file, size, &output, &placer, height * i / bands, height * (i + 1) / bands};
   }
   // The calling thread takes the first band, the cheapest.
   for (int i = 1; i < bands; ++i) threads[i] = CreateThread(nullptr, 0, RunBand, &all[i], 0, nullptr);

@@ -15,9 +15,17 @@ enum class BandsResult { Decoded, Aborted, Failed };
 // How many bands pay for an image of this height (1: none).
 int JpegBandCount(int height);
 
+// What every band's decoder is set to, as the caller's decoder was.
+struct JpegOutput {
+  J_COLOR_SPACE space;
+  unsigned scaleDenom;  // the DCT reduction, 1 for none
+  JDIMENSION width;     // the rows the reduced picture has
+  JDIMENSION height;
+};
+
 // file: the whole JPEG. Every row goes to placer.Row(y), which must be the
 // bitmap's own. Failed for anything out of the ordinary (an error, a
 // warning, data that ends early): the caller then decodes in one go, which
 // gives the error or the damaged rows exactly as before.
-BandsResult DecodeJpegBands(const BYTE* file, std::size_t size, J_COLOR_SPACE space, const RowPlacer& placer,
-                            int height, int bands);
+BandsResult DecodeJpegBands(const BYTE* file, std::size_t size, const JpegOutput& output, const RowPlacer& placer,
+                            int bands);

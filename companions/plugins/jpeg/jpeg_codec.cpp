@@ -117,10 +117,11 @@ ImgError JpegCodec::Decode(JpegDecoder* d) {
   const int bands = JpegBandCount(height);
   if (bands > 1 && !cmyk && !info.progressive_mode && placer.Direct()) {
     const J_COLOR_SPACE space = info.out_color_space;
+    const JpegOutput output{space, info.scale_denom, info.output_width, info.output_height};
     MemBlock file;
     std::size_t size = 0;
     if (ReadWhole(stream, start, &file, &size)) {
-      const BandsResult banded = DecodeJpegBands(file.get(), size, space, placer, height, bands);
+      const BandsResult banded = DecodeJpegBands(file.get(), size, output, placer, bands);
       if (banded != BandsResult::Failed) return Fitting() && !FitDecoded() ? IMGERR_NO_MEMORY : IMGERR_OK;
     }
     JpegClose(d);

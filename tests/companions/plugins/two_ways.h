@@ -24,14 +24,16 @@ struct Decoded {
 
 // The codec goes before the bitmap it filled, as a codec's end discards its target.
 template <class Codec>
-Decoded DecodeWith(Bytes file, bool sizeKnown, DWORD flags) {
+Decoded DecodeWith(Bytes file, bool sizeKnown, DWORD flags, int fitWidth = 0, int fitHeight = 0) {
   CountingStream stream(file.data(), static_cast<INT>(file.size()));
   stream.size_known = sizeKnown;
   ImgBits bits;
   bits.Reset();
   Codec codec;
   ImgLoadOptions options = DefaultLoadOptions();
-  options.flags = flags;
+  options.flags = flags | (fitWidth ? IMGOPT_FIT : 0);
+  options.width = fitWidth;
+  options.height = fitHeight;
   Decoded d;
   d.result = codec.Load(&stream, &bits, &options);
   d.endedAt = stream.Tell();

@@ -65,6 +65,9 @@ void ExpectSame(const Bytes& file, const std::string& what) {
   for (DWORD flags : {DWORD{0}, IMGOPT_TRUE_COLOR}) {
     ExpectSameDecode(DecodeWith<JpegCodec>(file, true, flags), DecodeWith<JpegCodec>(file, false, flags), what);
   }
+  // Fitted: decoded at an eighth of the size (still rows enough for bands), then shrunk.
+  ExpectSameDecode(DecodeWith<JpegCodec>(file, true, IMGOPT_TRUE_COLOR, 48, 40),
+                   DecodeWith<JpegCodec>(file, false, IMGOPT_TRUE_COLOR, 48, 40), what + " fitted");
 }
 
 const Kind kKinds[] = {{"4:2:0", 3, 2, 2, false, 0},    {"4:2:2", 3, 2, 1, false, 0},
@@ -83,6 +86,10 @@ TEST(JpegReadPaths, BandsGiveThePixelsOfOneGo) {
     EXPECT_EQ(banded.result, IMGERR_OK) << k.name;
     EXPECT_EQ(banded.seeks, k.progressive ? 0 : 1) << k.name;
   }
+}
+
+TEST(JpegReadPaths, ReducedDecodesGiveThePixelsOfOneGo) {
+  for (const Kind& k : {kKinds[0], kKinds[3]}) ExpectSame(Encode(k, 167, 2561), std::string(k.name) + " tall");
 }
 
 TEST(JpegReadPaths, DamagedFilesEndAsInOneGo) {
