@@ -24,6 +24,7 @@ struct Band {
   const RowPlacer* placer;
   int firstRow;
   int endRow;
+  const std::function<void(int)>* progress;  // the first band's only
   BandsResult result = BandsResult::Failed;
 };
 
@@ -41,6 +42,7 @@ BandsResult DecodeBand(JpegDecoder* d, Band* band) {
   for (int y = band->firstRow; y < band->endRow; ++y) {
     if (CodecAbortRequested()) return BandsResult::Aborted;
     if (!JpegReadRow(d, band->placer->Row(y))) return BandsResult::Failed;
+    if (band->progress) (*band->progress)(y);
   }
   // A warning is a damaged file, whose rows are left to the decode in one go.
   const bool clean = !d->source.ended && d->error.base.num_warnings == 0;
@@ -64,13 +66,14 @@ int JpegBandCount(int height) {
 }
 
 BandsResult DecodeJpegBands(const BYTE* file, std::size_t size, const JpegOutput& output, const RowPlacer& placer,
-                            int bands) {
+                            int bands, const std::function<void(int)>& progress) {
   const int height = static_cast<int>(output.height);
   Band all[kMostBands];
   HANDLE threads[kMostBands] = {};
   bands = std::clamp(bands, 1, kMostBands);
   for (int i = 0; i < bands; ++i) {
-    all[i] = Band{file, size, &output, &placer, height * i / bands, height * (i + 1) / bands};
+    all[i] =
+        Band{file, size, &output, &placer, height * i / bands, height * (i + 1) / bands, i == 0 ? &progress : nullptr};
   }
   // The calling thread takes the first band, the cheapest.
   for (int i = 1; i < bands; ++i) threads[i] = CreateThread(nullptr, 0, RunBand, &all[i], 0, nullptr);

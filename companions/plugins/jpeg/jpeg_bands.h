@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 #include "companions/plugins/common/row_placer.h"
 #include "companions/plugins/jpeg/jpeg_steps.h"
@@ -27,5 +28,6 @@ struct JpegOutput {
 // bitmap's own. Failed for anything out of the ordinary (an error, a
 // warning, data that ends early): the caller then decodes in one go, which
 // gives the error or the damaged rows exactly as before.
+// progress(y) is called on the calling thread after each row of the first band.
 BandsResult DecodeJpegBands(const BYTE* file, std::size_t size, const JpegOutput& output, const RowPlacer& placer,
-                            int bands);
+                            int bands, const std::function<void(int)>& progress);

@@ -121,7 +121,8 @@ ImgError JpegCodec::Decode(JpegDecoder* d) {
     MemBlock file;
     std::size_t size = 0;
     if (ReadWhole(stream, start, &file, &size)) {
-      const BandsResult banded = DecodeJpegBands(file.get(), size, output, placer, bands);
+      const BandsResult banded =
+          DecodeJpegBands(file.get(), size, output, placer, bands, [&](int y) { Progress(y, height); });
       if (banded != BandsResult::Failed) return Fitting() && !FitDecoded() ? IMGERR_NO_MEMORY : IMGERR_OK;
     }
     JpegClose(d);
