@@ -25,6 +25,7 @@ namespace {
 // Interlaced files are decoded whole before placing; a damaged header must
 // not make that buffer absurd.
 constexpr std::size_t kMostWholeImageBytes = std::size_t{512} << 20;
+constexpr std::size_t kMostInflation = 1032;
 
 void CompositeGrey(const BYTE* greyAlpha, BYTE* out, int width) {
   for (int x = 0; x < width; ++x, greyAlpha += 2) out[x] = OverWhite(greyAlpha[0], greyAlpha[1]);
@@ -122,6 +123,9 @@ class InflatedRows {
     const std::size_t size = stride_ * static_cast<std::size_t>(height);
     GatheredData compressed;
     if (!GatherImageData(d->stream, firstLength, kMostWholeImageBytes, &compressed)) return false;
+    // Deflate makes at most 258 bytes of 2 bits: less data cannot fill the
+    // image, and a small damaged file asks for no big buffer.
+    if (size / kMostInflation > compressed.size) return false;
     data_ = MemBlock(size + 1);  // the byte the unfilter may read past the last row
     return data_.get() && InflateImageData(compressed.bytes.get(), compressed.size, data_.get(), size);
   }
