@@ -15,7 +15,11 @@ namespace {
 
 // Fewer rows than this are not worth a thread of their own.
 constexpr int kLeastBandRows = 240;
-constexpr int kMostBands = 8;
+constexpr int kMostBands = 6;
+// Passing over a row costs about 0.4 of decoding it, so a band that starts
+// lower takes fewer rows: band k gets 0.6^k of the first band's rows, and
+// all take about as long.
+constexpr double kBandShrink = 0.6;
 
 struct Band {
   const BYTE* file;
@@ -71,11 +75,16 @@ BandsResult DecodeJpegBands(const BYTE* file, std::size_t size, const JpegOutput
   Band all[kMostBands];
   HANDLE threads[kMostBands] = {};
   bands = std::clamp(bands, 1, kMostBands);
+  double weights[kMostBands], total = 0, weight = 1;
+  for (int i = 0; i < bands; ++i, weight *= kBandShrink) total += weights[i] = weight;
+  double above = 0;
   for (int i = 0; i < bands; ++i) {
-    all[i] =
-        Band{file, size, &output, &placer, height * i / bands, height * (i + 1) / bands, i == 0 ? &progress : nullptr};
+    const int first = static_cast<int>(height * above / total);
+    above += weights[i];
+    const int end = i + 1 == bands ? height : static_cast<int>(height * above / total);
+    all[i] = Band{file, size, &output, &placer, first, end, i == 0 ? &progress : nullptr};
   }
-  // The calling thread takes the first band, the cheapest.
+  // The calling thread takes the first band.
   for (int i = 1; i < bands; ++i) threads[i] = CreateThread(nullptr, 0, RunBand, &all[i], 0, nullptr);
   RunBand(&all[0]);
   for (int i = 1; i < bands; ++i) {
