@@ -75,8 +75,8 @@ BandsResult DecodeJpegBands(const BYTE* file, std::size_t size, const JpegOutput
   Band all[kMostBands];
   HANDLE threads[kMostBands] = {};
   bands = std::clamp(bands, 1, kMostBands);
-  double weights[kMostBands], total = 0, weight = 1;
-  for (int i = 0; i < bands; ++i, weight *= kBandShrink) total += weights[i] = weight;
+  double weights[kMostBands], total = 0;
+  for (int i = 0; i < bands; ++i) total += weights[i] = i == 0 ? 1.0 : weights[i - 1] * kBandShrink;
   double above = 0;
   for (int i = 0; i < bands; ++i) {
     const int first = static_cast<int>(height * above / total);

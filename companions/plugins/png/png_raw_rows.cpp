@@ -1,5 +1,6 @@
 #include "companions/plugins/png/png_raw_rows.h"
 
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
@@ -26,13 +27,13 @@ __attribute__((target("ssse3"))) void SwapRedBlueSsse3(const BYTE* in, BYTE* out
                                         : _mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
   // Whole pixels per 16-byte load; of 3-byte pixels a sixteenth byte is
   // stored as it was and redone by the next step.
-  const int step = 16 / pixelBytes;
-  int i = 0;
-  for (; (i + step) * pixelBytes + (16 - step * pixelBytes) <= count * pixelBytes; i += step) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i * pixelBytes));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * pixelBytes), _mm_shuffle_epi8(v, order));
+  const std::ptrdiff_t step = 16 / pixelBytes, end = std::ptrdiff_t{count} * pixelBytes;
+  std::ptrdiff_t at = 0;  // in bytes
+  for (; at + 16 <= end; at += step * pixelBytes) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_shuffle_epi8(v, order));
   }
-  SwapRedBlueScalar(in + i * pixelBytes, out + i * pixelBytes, pixelBytes, count - i);
+  SwapRedBlueScalar(in + at, out + at, pixelBytes, count - static_cast<int>(at / pixelBytes));
 }
 
 #endif
