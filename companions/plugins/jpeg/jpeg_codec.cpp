@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "companions/plugins/common/row_placer.h"
-#include "companions/plugins/jpeg/jpeg_bands.h"
+#include "companions/plugins/jpeg/jpeg_read_bands.h"
 #include "companions/plugins/jpeg/jpeg_steps.h"
 
 #include <jerror.h>

@@ -1,4 +1,4 @@
-#include "companions/plugins/jpeg/jpeg_bands.h"
+#include "companions/plugins/jpeg/jpeg_read_bands.h"
 
 #include <algorithm>
 #include <atomic>
