@@ -26,7 +26,7 @@ class CountingStream final : public ImgStream {
     return inner_.Seek(offset, origin);
   }
   INT Tell() override { return inner_.Tell(); }
-  INT GetSize() override { return inner_.GetSize(); }
+  INT GetSize() override { return size_known ? inner_.GetSize() : -1; }
   BOOL GetInfo(void*, INT) override { return 0; }
   void Destroy() override { delete this; }
 
@@ -36,6 +36,7 @@ class CountingStream final : public ImgStream {
   INT write_limit = 0x7FFFFFFF;  // a destination that takes fewer bytes
   INT read_limit = 0x7FFFFFFF;   // a source that hands on less at a time, as a network does
   INT read_failure_at = 0x7FFFFFFF;  // a source whose reads fail from here on
+  bool size_known = true;            // false: a source that cannot tell its size, as a download without a length
 
  private:
   MemStream inner_;

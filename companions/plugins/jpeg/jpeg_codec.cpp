@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "companions/plugins/common/row_placer.h"
+#include "companions/plugins/jpeg/jpeg_read_bands.h"
 #include "companions/plugins/jpeg/jpeg_steps.h"
 
 #include <jerror.h>
 #include "imaging/core/base/mem_alloc.h"
+#include "imaging/core/base/mem_block.h"
 
 namespace {
 
@@ -48,6 +50,15 @@ struct GreyTable {
 };
 constexpr GreyTable kGrey;
 
+// The stream from start to its end, when its size is known.
+bool ReadWhole(ImgStream* stream, INT start, MemBlock* out, std::size_t* size) {
+  const INT end = stream->GetSize();
+  if (start < 0 || end <= start || stream->Seek(start, kSeekBegin) != start) return false;
+  *size = static_cast<std::size_t>(end - start);
+  *out = MemBlock(*size);
+  return out->get() && stream->Read(out->get(), end - start) == end - start;
+}
+
 }  // namespace
 
 int JpegCodec::ReadInfo(ImgStream* source, ImgBits* info, ImgLoadOptions*) {
@@ -83,6 +94,7 @@ void JpegCodec::ChooseScale(JpegDecoder* d) const {
 }
 
 ImgError JpegCodec::Decode(JpegDecoder* d) {
+  const INT start = stream->Tell();
   if (!JpegOpen(d, stream)) return MapError(*d);
   jpeg_decompress_struct& info = d->info;
   FillFacts(info, target);
@@ -100,6 +112,26 @@ ImgError JpegCodec::Decode(JpegDecoder* d) {
 
   RowPlacer placer;
   if (!placer.Prepare(target, width, height, grey ? RowFormat::Index8 : RowFormat::Bgr24)) return IMGERR_NO_MEMORY;
+  // A baseline picture straight into the bitmap may be decoded in bands;
+  // otherwise, or when that fails, the stream goes back and it is decoded in one go.
+  const int bands = JpegBandCount(height);
+  if (bands > 1 && !cmyk && !info.progressive_mode && placer.Direct()) {
+    const J_COLOR_SPACE space = info.out_color_space;
+    const JpegOutput output{space, info.scale_denom, info.output_width, info.output_height};
+    MemBlock file;
+    std::size_t size = 0;
+    if (ReadWhole(stream, start, &file, &size)) {
+      const BandsResult banded =
+          DecodeJpegBands(file.get(), size, output, placer, bands, [&](int y) { Progress(y, height); });
+      if (banded != BandsResult::Failed) return Fitting() && !FitDecoded() ? IMGERR_NO_MEMORY : IMGERR_OK;
+    }
+    JpegClose(d);
+    if (stream->Seek(start, kSeekBegin) != start || !JpegOpen(d, stream)) return MapError(*d);
+    info.out_color_space = space;
+    ChooseScale(d);
+    if (!JpegCalcOutput(d)) return MapError(*d);
+  }
+
   BYTE* cmykRow = nullptr;
   if (cmyk && !(cmykRow = static_cast<BYTE*>(GetMemAlloc()->Alloc(static_cast<std::size_t>(width) * 4)))) {
     return IMGERR_NO_MEMORY;

@@ -184,6 +184,11 @@ bool JpegReadRow(JpegDecoder* d, JSAMPROW row) {
   return jpeg_read_scanlines(&d->info, &row, 1) == 1;
 }
 
+bool JpegSkipRows(JpegDecoder* d, int count) {
+  if (setjmp(d->error.jump)) return false;
+  return jpeg_skip_scanlines(&d->info, static_cast<JDIMENSION>(count)) == static_cast<JDIMENSION>(count);
+}
+
 void JpegClose(JpegDecoder* d) {
   if (d->created) jpeg_destroy_decompress(&d->info);
   d->created = false;

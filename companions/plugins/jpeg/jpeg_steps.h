@@ -63,6 +63,8 @@ bool JpegOpen(JpegDecoder* d, ImgStream* stream);
 bool JpegCalcOutput(JpegDecoder* d);
 bool JpegStart(JpegDecoder* d);
 bool JpegReadRow(JpegDecoder* d, JSAMPROW row);
+// Passes over count rows, decoding only what later rows need.
+bool JpegSkipRows(JpegDecoder* d, int count);
 void JpegClose(JpegDecoder* d);
 
 // Encoding settings that are ours to choose.

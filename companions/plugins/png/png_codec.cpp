@@ -4,7 +4,10 @@
 
 #include "companions/plugins/common/over_white.h"
 #include "companions/plugins/common/row_placer.h"
+#include "companions/plugins/png/png_image_data.h"
+#include "companions/plugins/png/png_raw_rows.h"
 #include "companions/plugins/png/png_read_steps.h"
+#include "companions/plugins/png/png_unfilter.h"
 #include "imaging/core/base/mem_block.h"
 
 // How one file's rows become the bitmap's.
@@ -22,13 +25,21 @@ namespace {
 // Interlaced files are decoded whole before placing; a damaged header must
 // not make that buffer absurd.
 constexpr std::size_t kMostWholeImageBytes = std::size_t{512} << 20;
+constexpr std::size_t kMostInflation = 1032;
 
 void CompositeGrey(const BYTE* greyAlpha, BYTE* out, int width) {
   for (int x = 0; x < width; ++x, greyAlpha += 2) out[x] = OverWhite(greyAlpha[0], greyAlpha[1]);
 }
 
+// Screens are mostly opaque, and an opaque pixel stays as it is.
 void CompositeColour(const BYTE* bgra, BYTE* out, int width) {
   for (int x = 0; x < width; ++x, bgra += 4, out += 3) {
+    if (bgra[3] == 255) {
+      out[0] = bgra[0];
+      out[1] = bgra[1];
+      out[2] = bgra[2];
+      continue;
+    }
     out[0] = OverWhite(bgra[0], bgra[3]);
     out[1] = OverWhite(bgra[1], bgra[3]);
     out[2] = OverWhite(bgra[2], bgra[3]);
@@ -98,6 +109,40 @@ void FillFacts(png_structp png, png_infop info, ImgBits* facts) {
   facts->SetEncoding(interlaced ? u"PNG Deflate Interlaced" : u"PNG Deflate");
 }
 
+// A non-interlaced image's data inflated at once, restored a row at a time.
+class InflatedRows {
+ public:
+  // False when the data is to be left to the library: the stream's size is
+  // unknown, the data is damaged, or the buffers cannot be had.
+  bool Inflate(PngDecoder* d, const RawRowLayout& layout, int height) {
+    std::uint32_t firstLength = 0;
+    if (!PngFirstImageChunk(*d, &firstLength)) return false;
+    stride_ = layout.RowBytes() + 1;
+    unit_ = layout.FilterUnit();
+    if (stride_ > kMostWholeImageBytes / static_cast<std::size_t>(height)) return false;
+    const std::size_t size = stride_ * static_cast<std::size_t>(height);
+    GatheredData compressed;
+    if (!GatherImageData(d->stream, firstLength, kMostWholeImageBytes, &compressed)) return false;
+    // Deflate makes at most 258 bytes of 2 bits: less data cannot fill the
+    // image, and a small damaged file asks for no big buffer.
+    if (size / kMostInflation > compressed.size) return false;
+    data_ = MemBlock(size + 1);  // the byte the unfilter may read past the last row
+    return data_.get() && InflateImageData(compressed.bytes.get(), compressed.size, data_.get(), size);
+  }
+
+  // Row y unfiltered, after every row above it; null for an unknown filter.
+  const BYTE* Row(int y) {
+    BYTE* const row = data_.get() + stride_ * static_cast<std::size_t>(y);
+    const BYTE* prior = y > 0 ? row - stride_ + 1 : nullptr;
+    return UnfilterRow(row[0], row + 1, prior, stride_ - 1, unit_) ? row + 1 : nullptr;
+  }
+
+ private:
+  MemBlock data_;
+  std::size_t stride_ = 0;
+  int unit_ = 1;
+};
+
 ImgError MapError(const PngDecoder& d) {
   if (d.outOfMemory) return IMGERR_NO_MEMORY;
   return d.ended ? IMGERR_READ_FAILED : IMGERR_CORRUPT;
@@ -126,6 +171,9 @@ ImgError PngCodec::Decode(PngDecoder* d) {
   if (!PngOpen(d, stream)) return MapError(*d);
   FillFacts(d->png, d->info, target);
   const PngPlan plan = MakePlan(d->png, d->info);
+  // Taken before the library's view of the rows turns into the transformed one.
+  RawRowLayout layout;
+  const bool whole = GetRawRowLayout(d->png, d->info, &layout);
   int passes = 1;
   if (!PngUpdate(d, plan.transforms, &passes)) return MapError(*d);
 
@@ -133,15 +181,17 @@ ImgError PngCodec::Decode(PngDecoder* d) {
   const LONG sourceBits = target->origBitCount;
   if (!AllocateForDepth(width, height, plan.bitmapBits, plan.colors, plan.colorCount)) return IMGERR_NO_MEMORY;
   target->origBitCount = sourceBits;
-  ImgError result = DecodeRows(d, plan, passes);
+  ImgError result = DecodeRows(d, plan, passes, whole ? &layout : nullptr);
   if (result == IMGERR_OK && Fitting() && !FitDecoded()) result = IMGERR_NO_MEMORY;
   return result;
 }
 
-// Rows the library hands out land in the bitmap when nothing is left to do
-// to them; otherwise in a row buffer (an image buffer when interlaced, as
-// each pass adds to every row) and are composited and placed from there.
-ImgError PngCodec::DecodeRows(PngDecoder* d, const PngPlan& plan, int passes) {
+// Rows land in the bitmap when nothing is left to do to them; otherwise in a
+// row buffer (an image buffer when interlaced, as each pass adds to every
+// row) and are composited and placed from there. A non-interlaced image whose
+// stream has a known size is inflated at once; should that fail, the stream
+// goes back and the library reads it, so errors are the library's.
+ImgError PngCodec::DecodeRows(PngDecoder* d, const PngPlan& plan, int passes, const RawRowLayout* layout) {
   const int width = target->origWidth, height = target->origHeight;
   RowPlacer placer;
   if (!placer.Prepare(target, width, height, plan.placed)) return IMGERR_NO_MEMORY;
@@ -169,6 +219,21 @@ ImgError PngCodec::DecodeRows(PngDecoder* d, const PngPlan& plan, int passes) {
     }
     placer.Place(y);
   };
+
+  if (layout && layout->ShapedBytes(plan.transforms) == rowBytes) {
+    const INT start = stream->Tell();
+    InflatedRows inflated;
+    bool sound = inflated.Inflate(d, *layout, height);
+    for (int y = 0; sound && y < height && !CodecAbortRequested(); ++y) {
+      const BYTE* raw = inflated.Row(y);
+      if (!(sound = raw != nullptr)) break;
+      ShapeRawRow(*layout, plan.transforms, raw, rowFor(y));
+      place(y);
+      Progress(y, height);
+    }
+    if (sound) return IMGERR_OK;
+    if (stream->Seek(start, kSeekBegin) != start) return IMGERR_READ_FAILED;
+  }
 
   ImgError result = IMGERR_OK;
   const int total = passes * height;

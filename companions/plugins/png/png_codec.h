@@ -1,5 +1,6 @@
-// PNG: every colour type and bit depth is read through libpng (interlaced
-// files too; transparency composited over white); pictures of every depth
+// PNG: every colour type and bit depth is read (interlaced files too;
+// transparency composited over white) through libpng, or for files and
+// memory with libdeflate inflating the image data at once; pictures of every depth
 // are written by our own encoder: per-row filters feeding libdeflate, on as
 // many cores as pay.
 #pragma once
@@ -9,6 +10,7 @@
 
 struct PngDecoder;
 struct PngPlan;
+struct RawRowLayout;
 
 class PngCodec final : public ImgLoader {
  public:
@@ -18,5 +20,5 @@ class PngCodec final : public ImgLoader {
 
  private:
   ImgError Decode(PngDecoder* d);
-  ImgError DecodeRows(PngDecoder* d, const PngPlan& plan, int passes);
+  ImgError DecodeRows(PngDecoder* d, const PngPlan& plan, int passes, const RawRowLayout* layout);
 };

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "companions/plugins/png/png_image_data.h"
+
 namespace {
 
 // Nothing is logged; the error jumps back to the step that was running.
@@ -25,6 +27,8 @@ void ReadBytes(png_structp png, png_bytep out, size_t count) {
     }
     done += static_cast<size_t>(got);
   }
+  // The library reads every chunk header (and the signature) in one piece.
+  if (count == sizeof d->lastHeader) std::memcpy(d->lastHeader, out, count);
 }
 
 }  // namespace
@@ -34,6 +38,7 @@ bool PngOpen(PngDecoder* d, ImgStream* stream) {
   d->ended = false;
   d->outOfMemory = false;
   d->info = nullptr;
+  std::memset(d->lastHeader, 0, sizeof d->lastHeader);
   d->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, d, OnError, OnWarning);
   if (!d->png) {
     d->outOfMemory = true;
@@ -45,6 +50,10 @@ bool PngOpen(PngDecoder* d, ImgStream* stream) {
   png_set_read_fn(d->png, d, ReadBytes);
   png_read_info(d->png, d->info);
   return true;
+}
+
+bool PngFirstImageChunk(const PngDecoder& d, std::uint32_t* length) {
+  return ParseChunkHeader(d.lastHeader, "IDAT", length);
 }
 
 bool PngUpdate(PngDecoder* d, const PngTransforms& transforms, int* passes) {

@@ -4,6 +4,8 @@
 // (and the plain read callback) and ends as a false result.
 #pragma once
 
+#include <cstdint>
+
 #include "io/img_stream.h"
 
 #include <png.h>
@@ -14,10 +16,13 @@ struct PngDecoder {
   ImgStream* stream;
   bool ended;        // the data ran out
   bool outOfMemory;  // the library could not allocate
+  BYTE lastHeader[8];  // the last chunk header read (length, type)
 };
 
 // Creates the library's state and reads everything up to the pixels.
 bool PngOpen(PngDecoder* d, ImgStream* stream);
+// After PngOpen the stream stands at the first IDAT chunk's data; its length.
+bool PngFirstImageChunk(const PngDecoder& d, std::uint32_t* length);
 // What the library is to do to the rows it delivers.
 struct PngTransforms {
   bool strip16;     // 16-bit channels keep their high byte

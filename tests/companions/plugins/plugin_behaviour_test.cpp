@@ -196,7 +196,9 @@ int AbortAtRowTen(int, const int* info, int, void*) {
 
 TEST_F(CodecModules, AbortFromAnotherThreadStopsTheDecodeWithoutLeaks) {
   std::unique_ptr<Image> source = PatternImage(640, 480, 24, true);
-  for (const char* name : {"/abort.jpg", "/abort.png", "/abort_fit.jpg", "/abort.tif", "/abort.webp"}) {
+  // In true colour the JPEG of 480 rows is decoded in bands on two threads.
+  for (const char* name :
+       {"/abort.jpg", "/abort.png", "/abort_fit.jpg", "/abort_bands.jpg", "/abort.tif", "/abort.webp"}) {
     SCOPED_TRACE(name);
     const std::string path = dir_ + name;
     ASSERT_EQ(SaveImage(*source, path), IMGERR_OK);
@@ -204,7 +206,11 @@ TEST_F(CodecModules, AbortFromAnotherThreadStopsTheDecodeWithoutLeaks) {
     SetPluginMemAlloc(&counting);
     {
       Image image;
-      ImgLoadOptions o = OptionsWith(std::string(name).find("fit") != std::string::npos ? IMGOPT_FIT : 0, 100, 100);
+      const std::string n(name);
+      const DWORD flags = n.find("fit") != std::string::npos     ? IMGOPT_FIT
+                          : n.find("bands") != std::string::npos ? IMGOPT_TRUE_COLOR
+                                                                 : 0;
+      ImgLoadOptions o = OptionsWith(flags, 100, 100);
       o.progress = AbortAtRowTen;
       EXPECT_EQ(image.LoadFile(z::DevicePath(path).c_str(), &o), IMGERR_ABORTED);
       EXPECT_EQ(image.bits.bitmap, nullptr);
