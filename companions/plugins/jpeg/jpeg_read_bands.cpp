@@ -4,8 +4,8 @@
 #include <atomic>
 #include <memory>
 #include <new>
-#include <thread>
 
+#include "companions/plugins/common/worker_threads.h"
 #include "imaging/formats/codec/img_loader.h"
 #include "io/mem_stream.h"
 #include "platform/kernel/sync.h"
@@ -65,8 +65,7 @@ DWORD RunBand(LPVOID parameter) {
 }  // namespace
 
 int JpegBandCount(int height) {
-  const int cores = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 64u));
-  return std::clamp(std::min(cores, height / kLeastBandRows), 1, kMostBands);
+  return std::clamp(std::min(WorkerThreads(0), height / kLeastBandRows), 1, kMostBands);
 }
 
 BandsResult DecodeJpegBands(const BYTE* file, std::size_t size, const JpegOutput& output, const RowPlacer& placer,
