@@ -152,8 +152,9 @@ struct Driver {
   bool (*GetNativeWindowInfo)(NativeWindow window, NativeWindowInfo* out);  // false: no such window
   // Every top-level window on the display, topmost first (ours included).
   void (*EnumNativeWindows)(NativeWindowVisitor visit, void* context);
-  // Where the window is on the screen: its client area, or with the frame
-  // the host's window manager draws around it. False: no such window.
+  // Where the window is on the screen: its client area, or with its frame
+  // (its own border and what the host's window manager draws around it).
+  // False: no such window.
   bool (*GetNativeWindowBounds)(NativeWindow window, bool withFrame, RECT* out);
   // The monitors of the desktop in screen coordinates, the primary first;
   // the whole screen when the host knows of none. How many were written.
