@@ -53,6 +53,9 @@ struct NativeWindowDesc {
   // window manager, and holding the pointer while shown so that a click
   // anywhere else reaches us and closes it.
   bool popup = false;
+  // No frame from the host's window manager (a popup without caption or
+  // border), so that the client area is where bounds say.
+  bool undecorated = false;
   bool raise = false;  // ConfigureNativeWindow: bring it to the top of its layer now
 };
 
