@@ -434,9 +434,9 @@ TEST_P(ZimgCapture, EscapeCancelsTheChoice) {
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/cancelled.png"));
 }
 
-// A click without a drag takes the topmost window under it (the one mapped
-// last, where two overlap), framed unless --no-frame; a click on its title
-// bar takes it too.
+// A click without a drag (the hand may move two pixels) takes the topmost
+// window under it (the one mapped last, where two overlap), framed unless
+// --no-frame; a click on its title bar takes it too.
 TEST_P(ZimgCapture, AClickTakesTheWindowUnderIt) {
   const Client below = Clock("Zimg Below", "160x100+40+50");
   const Client above = Clock("Zimg Above", "160x100+120+110");
@@ -445,22 +445,26 @@ TEST_P(ZimgCapture, AClickTakesTheWindowUnderIt) {
   struct Case {
     bool withFrame;
     long dx, dy;  // from the top left of the client area of the window above
+    int jitter;   // how far the pointer moves while pressed
   };
   const Box client = WindowBox(above.id(), false);
-  std::vector<Case> cases{{true, 20, 15}, {false, 20, 15}};
-  if (client.y - WindowBox(above.id(), true).y > 4) cases.push_back({true, 40, -3});  // the title bar
+  std::vector<Case> cases{{true, 20, 15, 0}, {false, 20, 15, 0}, {true, 30, 20, 2}};
+  if (client.y - WindowBox(above.id(), true).y > 4) cases.push_back({true, 40, -3, 0});  // the title bar
   for (const Case& c : cases) {
     const Box box = WindowBox(above.id(), c.withFrame);
     const Picture expected = Settled(box);
     std::vector<std::string> words{dir_ + "/clicked.png"};
     if (!c.withFrame) words.push_back("--no-frame");
     const std::string x = std::to_string(client.x + c.dx), y = std::to_string(client.y + c.dy);
-    const Outcome run = Select(words, [&] { Xdo({"mousemove", x, y, "click", "1"}); });
+    const std::string x2 = std::to_string(client.x + c.dx + c.jitter), y2 = std::to_string(client.y + c.dy + c.jitter);
+    const Outcome run = Select(words, [&] {
+      Xdo({"mousemove", x, y, "mousedown", "1", "mousemove", x2, y2, "mouseup", "1"});
+    });
     ASSERT_EQ(run.status, 0) << run.err;
     const Picture picture = Load(dir_ + "/clicked.png");
-    EXPECT_EQ(picture.width, box.width) << c.withFrame << " " << c.dy;
-    EXPECT_EQ(picture.height, box.height) << c.withFrame << " " << c.dy;
-    EXPECT_TRUE(picture == expected) << c.withFrame << " " << c.dy;
+    EXPECT_EQ(picture.width, box.width) << c.withFrame << " " << c.dy << " " << c.jitter;
+    EXPECT_EQ(picture.height, box.height) << c.withFrame << " " << c.dy << " " << c.jitter;
+    EXPECT_TRUE(picture == expected) << c.withFrame << " " << c.dy << " " << c.jitter;
   }
 }
 
