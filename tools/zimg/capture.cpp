@@ -6,6 +6,7 @@
 #include "app/capture.h"
 #include "app/capture_settings.h"
 #include "imaging/core/image.h"
+#include "imaging/formats/img_format_registry.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
@@ -119,6 +120,8 @@ int CaptureFailed(const std::string& reason) {
 // whole screen when the click was on the bare desktop, as the root window
 // is what lies there.
 bool SelectedArea(const Image& screen, bool withFrame, RECT* area, std::string* reason) {
+  // The codec modules are found before the choice, so that saving after Enter need not wait for them.
+  GetRegistry()->Scan();
   POINT point{};
   switch (SelectRegion(screen, area, &point)) {
     case Choice::Region:
