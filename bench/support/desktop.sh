@@ -40,4 +40,20 @@ start_desktop() {
   display -geometry +0+0 -borderwidth 0 -immutable -title desktop "$work/screen-$width-$kind.png" &
   desktop_pids+=($!)
   for _ in $(seq 100); do xdotool search --onlyvisible --name "^desktop$" >/dev/null 2>&1 && break; sleep 0.05; done
+  wait_painted "$work" "$work/screen-$width-$kind.png" "$width" "$height"
+}
+
+# Mapped is not yet painted (a large picture takes display a while): waits
+# until a patch of the screen's middle and of its bottom right shows the
+# picture's pixels.
+wait_painted() {
+  local work=$1 picture=$2 width=$3 height=$4 where
+  for where in "64x64+$((width / 2))+$((height / 2))" "64x64+$((width - 64))+$((height - 64))"; do
+    convert "$picture" -crop "$where" +repage "$work/expected.png"
+    for _ in $(seq 200); do
+      import -window root -crop "$where" +repage "$work/shown.png" 2>/dev/null &&
+        [[ $(compare -metric AE "$work/expected.png" "$work/shown.png" null: 2>&1) == 0 ]] && break
+      sleep 0.05
+    done
+  done
 }

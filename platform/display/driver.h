@@ -53,6 +53,9 @@ struct NativeWindowDesc {
   // window manager, and holding the pointer while shown so that a click
   // anywhere else reaches us and closes it.
   bool popup = false;
+  // No frame from the host's window manager (a popup without caption or
+  // border), so that the client area is where bounds say.
+  bool undecorated = false;
   bool raise = false;  // ConfigureNativeWindow: bring it to the top of its layer now
 };
 
@@ -161,8 +164,9 @@ struct Driver {
   bool (*GetNativeWindowInfo)(NativeWindow window, NativeWindowInfo* out);  // false: no such window
   // Every top-level window on the display, topmost first (ours included).
   void (*EnumNativeWindows)(NativeWindowVisitor visit, void* context);
-  // Where the window is on the screen: its client area, or with the frame
-  // the host's window manager draws around it. False: no such window.
+  // Where the window is on the screen: its client area, or with its frame
+  // (its own border and what the host's window manager draws around it).
+  // False: no such window.
   bool (*GetNativeWindowBounds)(NativeWindow window, bool withFrame, RECT* out);
   // The monitors of the desktop in screen coordinates, the primary first;
   // the whole screen when the host knows of none. How many were written.

@@ -32,6 +32,7 @@ Described Describe(const Window* w, const std::u16string& title) {
   d.desc.topmost = (w->exStyle & WS_EX_TOPMOST) != 0;
   d.desc.toolWindow = (w->exStyle & WS_EX_TOOLWINDOW) != 0;
   d.desc.popup = (w->style & WS_POPUP) && !(w->style & WS_CAPTION) && (w->exStyle & WS_EX_TOOLWINDOW);
+  d.desc.undecorated = (w->style & WS_POPUP) && !(w->style & (WS_CAPTION | WS_THICKFRAME));
   d.desc.dialog = w->cls->atom == kDialogClassAtom || w->cls->wc.lpfnWndProc == &DefDlgProcW ||
                   (w->exStyle & WS_EX_DLGMODALFRAME) != 0;
   return d;

@@ -6,6 +6,7 @@
 #include "app/capture.h"
 #include "app/capture_settings.h"
 #include "imaging/core/image.h"
+#include "imaging/formats/img_format_registry.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
@@ -115,11 +116,32 @@ int CaptureFailed(const std::string& reason) {
   return 1;
 }
 
+// A region dragged on the frozen screen, or the window clicked on: the
+// whole screen when the click was on the bare desktop, as the root window
+// is what lies there.
+bool SelectedArea(const Image& screen, bool withFrame, RECT* area, std::string* reason) {
+  // The codec modules are found before the choice, so that saving after Enter need not wait for them.
+  GetRegistry()->Scan();
+  POINT point{};
+  switch (SelectRegion(screen, area, &point)) {
+    case Choice::Region:
+      return true;
+    case Choice::Point:
+      WindowAreaAt(point, withFrame, area);
+      return true;
+    case Choice::Cancelled:
+      break;
+  }
+  *reason = "cancelled";
+  return false;
+}
+
 // The area of the request on the captured screen; false with the reason.
 bool RequestedArea(const CaptureRequest& r, const Image& screen, RECT* area, std::string* reason) {
   switch (r.source) {
     case Source::Screen: return true;
-    case Source::Select: return SelectRegion(screen, area) || (*reason = "cancelled", false);
+    case Source::Select:
+      return SelectedArea(screen, r.withFrame, area, reason);
     case Source::Region: *area = r.region; return true;
     case Source::Active: return ActiveWindowArea(r.withFrame, area, reason);
     case Source::Window: return WindowArea(r.which, r.withFrame, area, reason);

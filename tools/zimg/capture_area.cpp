@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "platform/display/driver.h"
+#include "platform/kernel/process.h"
 
 namespace {
 
@@ -41,6 +42,25 @@ void MatchTitle(NativeWindow window, void* context) {
 
 bool Contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
+struct PointSearch {
+  POINT point;
+  DWORD ownProcess;
+  NativeWindow found = 0;
+};
+
+// The topmost visible window of another process whose frame holds the
+// point: a click on the title bar means that window too.
+void MatchPoint(NativeWindow window, void* context) {
+  auto* search = static_cast<PointSearch*>(context);
+  z::display::NativeWindowInfo info;
+  RECT framed;
+  if (!search->found && CurrentDriver().GetNativeWindowInfo(window, &info) && info.visible &&
+      info.processId != search->ownProcess && CurrentDriver().GetNativeWindowBounds(window, true, &framed) &&
+      Contains(framed, search->point)) {
+    search->found = window;
+  }
+}
+
 }  // namespace
 
 bool ActiveWindowArea(bool withFrame, RECT* area, std::string* reason) {
@@ -58,6 +78,12 @@ bool WindowArea(std::string_view which, bool withFrame, RECT* area, std::string*
   if (search.found) return Bounds(search.found, withFrame, area, reason);
   *reason = "no visible window has that title";
   return false;
+}
+
+bool WindowAreaAt(POINT point, bool withFrame, RECT* area) {
+  PointSearch search{point, GetCurrentProcessId()};
+  CurrentDriver().EnumNativeWindows(MatchPoint, &search);
+  return search.found && CurrentDriver().GetNativeWindowBounds(search.found, withFrame, area);
 }
 
 bool MonitorArea(std::string_view which, RECT* area, std::string* reason) {

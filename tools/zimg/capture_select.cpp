@@ -10,12 +10,25 @@
 namespace {
 
 constexpr WCHAR kSelectClass[] = u"ZIMG_SELECT_REGION";
+// A new rectangle no larger than this was a click the hand moved a little in.
+constexpr LONG kClickTolerance = 2;
+
+// Knows whether the last drag ended with the button lifted (not Escape).
+class ChoiceTracker : public SelectionTracker {
+ public:
+  ChoiceTracker() : SelectionTracker(RECT{}, kTrackMovable | kTrackHandles | kTrackFocusFrame | kTrackCentreIcon) {}
+  bool lifted = false;
+
+ protected:
+  void OnChange(const RECT*, int final) override { lifted = final != 0; }
+};
 
 struct Selection {
-  const Image* screen;
-  SelectionTracker tracker{RECT{}, kTrackMovable | kTrackHandles | kTrackFocusFrame | kTrackCentreIcon};
+  const Image* screen = nullptr;
+  ChoiceTracker tracker;
   bool done = false;
-  bool taken = false;
+  Choice choice = Choice::Cancelled;
+  POINT point{};
 };
 
 Selection* selection = nullptr;
@@ -37,22 +50,34 @@ void PaintPicture(HWND hwnd) {
   EndPaint(hwnd, &ps);
 }
 
+bool IsClick(const RECT& r) { return r.right - r.left <= kClickTolerance && r.bottom - r.top <= kClickTolerance; }
+
+void Finish(bool taken) {
+  const bool region = taken && HasArea(selection->tracker.rect);
+  if (taken && !region) return;  // nothing to take yet
+  selection->choice = region ? Choice::Region : Choice::Cancelled;
+  selection->done = true;
+}
+
 // A press outside the rectangle starts a new one at the press, dragged by
-// its corner; inside or on a handle it adjusts the one there is.
+// its corner, or is a click on what lies there; inside or on a handle it
+// adjusts the one there is.
 void Press(HWND hwnd, int x, int y) {
-  SelectionTracker& tracker = selection->tracker;
-  if (tracker.HitTest(x, y) == kHitNone) {
+  ChoiceTracker& tracker = selection->tracker;
+  const bool fresh = tracker.HitTest(x, y) == kHitNone;
+  if (fresh) {
     tracker.DrawOnWindow(hwnd, TRUE);
     tracker.rect = RECT{x, y, x, y};
   }
+  tracker.lifted = false;
   tracker.Track(hwnd, x, y, TRUE);
+  if (fresh && tracker.lifted && IsClick(tracker.rect)) {
+    selection->choice = Choice::Point;
+    selection->point = POINT{x, y};
+    selection->done = true;
+    return;
+  }
   if (!HasArea(tracker.rect)) InvalidateRect(hwnd, nullptr, FALSE);  // a drag ended by Escape
-}
-
-void Finish(bool taken) {
-  selection->taken = taken && HasArea(selection->tracker.rect);
-  if (taken && !selection->taken) return;  // nothing to take yet
-  selection->done = true;
 }
 
 LRESULT SelectWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -82,10 +107,11 @@ bool RegisterSelectClass() {
 
 }  // namespace
 
-bool SelectRegion(const Image& screen, RECT* region) {
+Choice SelectRegion(const Image& screen, RECT* region, POINT* point) {
   if (!AppInstance()) SetAppInstance(GetModuleHandleW(nullptr));  // the tracker's icon
-  if (!screen.bits.header || !RegisterSelectClass()) return false;
-  Selection state{&screen};
+  if (!screen.bits.header || !RegisterSelectClass()) return Choice::Cancelled;
+  Selection state;
+  state.screen = &screen;
   selection = &state;
   const int width = screen.bits.header->biWidth, height = screen.bits.header->biHeight;
   HWND hwnd = CreateWindowExW(WS_EX_TOPMOST, kSelectClass, u"Select a region", WS_POPUP | WS_VISIBLE, 0, 0, width,
@@ -101,7 +127,7 @@ bool SelectRegion(const Image& screen, RECT* region) {
     DestroyWindow(hwnd);
   }
   selection = nullptr;
-  if (!state.taken) return false;
-  state.tracker.GetNormalizedRect(region);
-  return true;
+  if (state.choice == Choice::Region) state.tracker.GetNormalizedRect(region);
+  if (state.choice == Choice::Point) *point = state.point;
+  return state.choice;
 }

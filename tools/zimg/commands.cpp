@@ -14,7 +14,8 @@ const ZimgCommand kZimgCommands[] = {
      "         [--no-frame] [--cursor] [--delay SECONDS] [--format EXT] [--quality N] [--clipboard] [OUT]\n"
      "         (OUT: a name, \"%03d\" for the first free number, or strftime fields;\n"
      "          none: the next free ScreenNNN in the capture folder, or only the clipboard\n"
-     "          with --clipboard, which offers the picture as image/png and image/bmp)",
+     "          with --clipboard, which offers the picture as image/png and image/bmp;\n"
+     "          --select: drag a region and press Enter, or click a window)",
      RunCapture},
     {"scale", "zimg scale IN OUT (--fit WxH [--crop] | --zoom F) [--rotate 0|90|180|270] [--smooth] [--565]",
      RunScale},

@@ -1,6 +1,6 @@
 // Where windows and monitors are on the screen: a window's client area in
-// root coordinates, widened by the frame extents its window manager
-// announces, the monitors RandR knows, and the pointer with its picture.
+// root coordinates, widened by its X border and the frame extents its window
+// manager announces, the monitors RandR knows, and the pointer with its picture.
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/Xrandr.h>
@@ -32,8 +32,12 @@ bool GetNativeWindowBounds(NativeWindow window, bool withFrame, RECT* out) {
     if (!XTranslateCoordinates(d, w, Root(), 0, 0, &x, &y, &child) || trap.Errors() != 0) return false;
   }
   *out = RECT{x, y, x + attributes.width, y + attributes.height};
+  if (!withFrame) return true;
+  // The window's own X border is drawn around it by the server: part of the frame.
+  const LONG border = attributes.border_width;
+  *out = RECT{out->left - border, out->top - border, out->right + border, out->bottom + border};
   unsigned long frame[kSides] = {};
-  if (withFrame && CardinalsProperty(w, GetAtoms().netFrameExtents, frame, kSides)) {
+  if (CardinalsProperty(w, GetAtoms().netFrameExtents, frame, kSides)) {
     out->left -= static_cast<LONG>(frame[kLeft]);
     out->right += static_cast<LONG>(frame[kRight]);
     out->top -= static_cast<LONG>(frame[kTop]);

@@ -111,11 +111,14 @@ void SetSizeHints(Window w, const NativeWindowDesc& desc) {
 }
 
 // A window of fixed size also says so in the Motif hints, which window
-// managers read to leave out the maximise button and the resize handles.
-void SetFixedFunctions(Window w, const NativeWindowDesc& desc) {
-  if (!desc.dialog && !desc.toolWindow) return;
-  constexpr long kFunctionsFlag = 1, kMove = 4, kMinimize = 8, kClose = 32;
-  const long hints[5] = {kFunctionsFlag, kMove | kMinimize | kClose, 0, 0, 0};
+// managers read to leave out the maximise button and the resize handles;
+// an undecorated one asks there for no frame at all.
+void SetMotifHints(Window w, const NativeWindowDesc& desc) {
+  const bool fixed = desc.dialog || desc.toolWindow;
+  if (!fixed && !desc.undecorated) return;
+  constexpr long kFunctionsFlag = 1, kDecorationsFlag = 2, kMove = 4, kMinimize = 8, kClose = 32;
+  const long hints[5] = {(fixed ? kFunctionsFlag : 0) | (desc.undecorated ? kDecorationsFlag : 0),
+                         fixed ? kMove | kMinimize | kClose : 0, 0, 0, 0};
   XChangeProperty(Connection(), w, GetAtoms().motifWmHints, GetAtoms().motifWmHints, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(hints), 5);
 }
@@ -172,7 +175,7 @@ NativeWindow CreateNativeWindow(const NativeWindowDesc& desc) {
   SetIdentity(w);
   SetType(w, desc);
   SetSizeHints(w, desc);
-  SetFixedFunctions(w, desc);
+  SetMotifHints(w, desc);
   SetOwner(w, desc.owner);
   SetTopmost(w, desc.topmost, false);
   {
