@@ -1,17 +1,17 @@
 #include "companions/plugins/png/png_deflate.h"
 
 #include <libdeflate.h>
+#include <sched.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdint>
 #include <cstring>
 #include <thread>
 #include <utility>
+#include <vector>
 
+#include "companions/plugins/png/band_sequencer.h"
 #include "companions/plugins/png/deflate_tail.h"
 #include "companions/plugins/png/png_filters.h"
-#include "imaging/core/base/mem_alloc.h"
 #include "imaging/core/base/mem_block.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/sync.h"
@@ -19,139 +19,211 @@
 
 namespace {
 
-// Below this much filtered data a band is not worth a thread.
-constexpr std::size_t kLeastBandBytes = std::size_t{256} * 1024;
-constexpr int kMostBands = 64;
-// Several bands per thread keep every thread busy to the end.
-constexpr std::size_t kBandsPerThread = 4;
+// Filtered bytes per band: small enough that a band's input stays in the
+// cache and the bands in flight hold little memory, large enough that the
+// dictionary each band starts afresh costs little.
+constexpr std::size_t kBandBytes = std::size_t{128} * 1024;
+constexpr int kMostThreads = 64;
+// Finished bands that may wait for their turn beyond one per thread.
+constexpr int kSpareSlots = 4;
+constexpr std::size_t kZlibHeaderBytes = 2;
 // The bytes a sync flush may add: a byte for the block header, LEN, NLEN.
 constexpr std::size_t kSyncFlushBytes = 5;
+constexpr std::size_t kAdlerBytes = 4;
 constexpr std::uint32_t kAdlerBase = 65521;
 
-struct Band {
-  const PngRows* rows;
+struct BandSpan {
   int firstRow;
   int endRow;
-  int level;
   bool last;
-  BYTE* filtered;  // this band's part of the filtered data
-  std::size_t filteredSize;
-  BYTE* packed = nullptr;  // raw deflate, from the MemAlloc
-  std::size_t packedSize = 0;
-  std::uint32_t adler = 1;
-  bool ok = false;
 };
 
-bool FilterBand(const Band& band) {
-  const std::size_t bytes = band.rows->RowBytes();
-  MemBlock work(bytes * 2 + RowFilter::ScratchBytes(bytes));
-  if (!work.get()) return false;
-  BYTE* current = work.get();
-  BYTE* previous = current + bytes;
-  const RowFilter filter(bytes, band.rows->FilterUnit(), !band.rows->Palette(), previous + bytes);
-  if (band.firstRow > 0) band.rows->Row(band.firstRow - 1, previous);
-  BYTE* out = band.filtered;
-  for (int y = band.firstRow; y < band.endRow; ++y, out += bytes + 1) {
-    band.rows->Row(y, current);
-    filter.Filter(current, y > 0 ? previous : nullptr, out);
-    std::swap(current, previous);
-  }
-  return true;
-}
+// One band's part of the zlib stream, in a slot that every window-th band
+// reuses.
+struct Piece {
+  MemBlock bytes;
+  std::size_t size = 0;
+  std::uint32_t crc = 0;  // of the IDAT chunk carrying the piece
+  std::uint32_t adler = 1;
+  std::size_t filteredSize = 0;
+};
 
 // A band that others follow must not end the stream: its last block loses
 // the final flag, and an empty stored block brings it to a byte boundary.
-bool ContinueStream(Band* band) {
+bool ContinueStream(BYTE* packed, std::size_t* packedSize) {
   DeflateTail tail;
-  if (!FindDeflateTail(band->packed, band->packedSize, &tail)) return false;
-  band->packed[tail.finalHeaderBit / 8] &= static_cast<BYTE>(~(1u << (tail.finalHeaderBit % 8)));
+  if (!FindDeflateTail(packed, *packedSize, &tail)) return false;
+  packed[tail.finalHeaderBit / 8] &= static_cast<BYTE>(~(1u << (tail.finalHeaderBit % 8)));
   std::size_t size = (tail.endBit + 7) / 8;
   const int used = static_cast<int>(tail.endBit % 8);
-  if (used) band->packed[size - 1] &= static_cast<BYTE>((1u << used) - 1);
+  if (used) packed[size - 1] &= static_cast<BYTE>((1u << used) - 1);
   // The stored block's three header bits fit in the last byte's free bits,
   // or go into a byte of their own.
-  if (used == 0 || used > 5) band->packed[size++] = 0;
+  if (used == 0 || used > 5) packed[size++] = 0;
   const BYTE empty[4] = {0x00, 0x00, 0xFF, 0xFF};
-  std::memcpy(band->packed + size, empty, sizeof empty);
-  band->packedSize = size + sizeof empty;
+  std::memcpy(packed + size, empty, sizeof empty);
+  *packedSize = size + sizeof empty;
   return true;
 }
 
-void CompressBand(Band* band) {
-  if (!FilterBand(*band)) return;
-  band->adler = libdeflate_adler32(1, band->filtered, band->filteredSize);
-  libdeflate_compressor* compressor = libdeflate_alloc_compressor(band->level);
-  if (!compressor) return;
-  const std::size_t bound = libdeflate_deflate_compress_bound(compressor, band->filteredSize) + kSyncFlushBytes;
-  band->packed = static_cast<BYTE*>(GetMemAlloc()->Alloc(bound));
-  if (band->packed) {
-    band->packedSize = libdeflate_deflate_compress(compressor, band->filtered, band->filteredSize, band->packed, bound);
-    band->ok = band->packedSize > 0 && (band->last || ContinueStream(band));
-  }
-  libdeflate_free_compressor(compressor);
-}
+// What one thread keeps from band to band: its compressor, its rows and
+// its band's filtered data.
+class BandWorker {
+ public:
+  BandWorker(const PngRows& rows, int bandRows, int level)
+      : rows_(rows),
+        rowWork_(rows.RowBytes() * 2 + RowFilter::ScratchBytes(rows.RowBytes())),
+        filtered_((rows.RowBytes() + 1) * static_cast<std::size_t>(bandRows)),
+        compressor_(libdeflate_alloc_compressor(level)) {}
+  ~BandWorker() { libdeflate_free_compressor(compressor_); }
+  BandWorker(const BandWorker&) = delete;
+  BandWorker& operator=(const BandWorker&) = delete;
 
-// Threads take the next band until none is left, so that bands of unequal
-// cost even out; the calling thread works too, and does everything when no
-// thread can be started.
-struct BandQueue {
-  Band* bands;
-  int count;
-  std::atomic<int> next{0};
+  bool Ready() const { return rowWork_.get() && filtered_.get() && compressor_; }
+  // piece->bytes holds capacity bytes.
+  bool Compress(const BandSpan& band, std::size_t capacity, Piece* piece) const;
+
+ private:
+  std::size_t Filter(const BandSpan& band) const;
+
+  const PngRows& rows_;
+  MemBlock rowWork_;  // the current and previous raw rows and the filter's zeros
+  MemBlock filtered_;
+  libdeflate_compressor* compressor_;
 };
 
-DWORD WorkOnBands(LPVOID queue) {
-  auto* q = static_cast<BandQueue*>(queue);
-  for (int i = q->next++; i < q->count; i = q->next++) CompressBand(&q->bands[i]);
+std::size_t BandWorker::Filter(const BandSpan& band) const {
+  const std::size_t bytes = rows_.RowBytes();
+  BYTE* current = rowWork_.get();
+  BYTE* previous = current + bytes;
+  const RowFilter filter(bytes, rows_.FilterUnit(), !rows_.Palette(), previous + bytes);
+  if (band.firstRow > 0) rows_.Row(band.firstRow - 1, previous);
+  BYTE* out = filtered_.get();
+  for (int y = band.firstRow; y < band.endRow; ++y, out += bytes + 1) {
+    rows_.Row(y, current);
+    filter.Filter(current, y > 0 ? previous : nullptr, out);
+    std::swap(current, previous);
+  }
+  return static_cast<std::size_t>(out - filtered_.get());
+}
+
+bool BandWorker::Compress(const BandSpan& band, std::size_t capacity, Piece* piece) const {
+  const std::size_t filteredSize = Filter(band);
+  BYTE* at = piece->bytes.get();
+  std::size_t header = 0;
+  if (band.firstRow == 0) {
+    // Deflate with a 32 KiB window, default compression, no dictionary.
+    at[0] = 0x78;
+    at[1] = 0x9C;
+    header = kZlibHeaderBytes;
+  }
+  const std::size_t room = capacity - header - kSyncFlushBytes - kAdlerBytes;
+  std::size_t packed = libdeflate_deflate_compress(compressor_, filtered_.get(), filteredSize, at + header, room);
+  if (!packed || (!band.last && !ContinueStream(at + header, &packed))) return false;
+  piece->size = header + packed;
+  piece->crc = ChunkCrc("IDAT", at, piece->size);
+  piece->adler = libdeflate_adler32(1, filtered_.get(), filteredSize);
+  piece->filteredSize = filteredSize;
+  return true;
+}
+
+int UsableProcessors() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+  return static_cast<int>(std::thread::hardware_concurrency());
+}
+
+class ImageDataJob {
+ public:
+  ImageDataJob(const PngRows& rows, int threads, int level, PngChunkWriter* out);
+  ImgError Run();
+
+ private:
+  static DWORD WorkOn(LPVOID job);
+  void Work();
+  bool Deliver(int band);
+  BandSpan Span(int band) const;
+
+  const PngRows& rows_;
+  const int level_;
+  PngChunkWriter* out_;
+  const int bandRows_;
+  const int count_;
+  const int threads_;
+  const std::size_t capacity_;  // of each piece
+  std::vector<Piece> pieces_;
+  BandSequencer sequencer_;
+  std::uint32_t adler_ = 1;  // of the bands delivered so far
+  bool writeFailed_ = false;
+};
+
+ImageDataJob::ImageDataJob(const PngRows& rows, int threads, int level, PngChunkWriter* out)
+    : rows_(rows),
+      level_(level),
+      out_(out),
+      bandRows_(static_cast<int>(
+          std::clamp<std::size_t>(kBandBytes / (rows.RowBytes() + 1), 1, static_cast<std::size_t>(rows.Height())))),
+      count_((rows.Height() + bandRows_ - 1) / bandRows_),
+      threads_(std::clamp(threads > 0 ? threads : UsableProcessors(), 1, std::min(count_, kMostThreads))),
+      capacity_(
+          kZlibHeaderBytes +
+          libdeflate_deflate_compress_bound(nullptr, (rows.RowBytes() + 1) * static_cast<std::size_t>(bandRows_)) +
+          kSyncFlushBytes + kAdlerBytes),
+      pieces_(static_cast<std::size_t>(std::min(count_, threads_ + kSpareSlots))),
+      sequencer_(count_, static_cast<int>(pieces_.size())) {}
+
+BandSpan ImageDataJob::Span(int band) const {
+  const int first = band * bandRows_;
+  const int end = std::min(rows_.Height(), first + bandRows_);
+  return BandSpan{first, end, end == rows_.Height()};
+}
+
+// The piece's slot is this thread's until it is delivered; the sequencer's
+// lock orders the hand-over.
+void ImageDataJob::Work() {
+  const BandWorker worker(rows_, bandRows_, level_);
+  if (!worker.Ready()) return sequencer_.Stop();
+  for (int band; (band = sequencer_.Take()) >= 0;) {
+    Piece& piece = pieces_[static_cast<std::size_t>(band) % pieces_.size()];
+    if (!piece.bytes.get()) piece.bytes = MemBlock(capacity_);
+    if (!piece.bytes.get() || !worker.Compress(Span(band), capacity_, &piece)) return sequencer_.Stop();
+    sequencer_.Finish(band, [this](int b) { return Deliver(b); });
+  }
+}
+
+DWORD ImageDataJob::WorkOn(LPVOID job) {
+  static_cast<ImageDataJob*>(job)->Work();
   return 0;
 }
 
-void RunBands(Band* bands, int count, int threads) {
-  BandQueue queue{bands, count};
-  HANDLE helpers[kMostBands] = {};
-  const int started = std::min(threads, count) - 1;
-  for (int i = 0; i < started; ++i) helpers[i] = CreateThread(nullptr, 0, WorkOnBands, &queue, 0, nullptr);
-  WorkOnBands(&queue);
-  for (int i = 0; i < started; ++i) {
-    if (!helpers[i]) continue;
-    WaitForSingleObject(helpers[i], INFINITE);
-    CloseHandle(helpers[i]);
+// Called for one band at a time, in order; the last one carries the stream's
+// Adler-32.
+bool ImageDataJob::Deliver(int band) {
+  Piece& piece = pieces_[static_cast<std::size_t>(band) % pieces_.size()];
+  adler_ = Adler32Combine(adler_, piece.adler, piece.filteredSize);
+  if (band == count_ - 1) {
+    BYTE* end = piece.bytes.get() + piece.size;
+    PutBe32(end, adler_);
+    piece.crc = ContinueChunkCrc(piece.crc, end, kAdlerBytes);
+    piece.size += kAdlerBytes;
   }
+  writeFailed_ = !out_->Chunk("IDAT", piece.bytes.get(), piece.size, piece.crc);
+  return !writeFailed_;
 }
 
-int ThreadCount(int threads) {
-  if (threads > 0) return std::min(threads, kMostBands);
-  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(kMostBands)));
-}
-
-int BandCount(const PngRows& rows, std::size_t filteredSize, int threads) {
-  if (threads == 1) return 1;
-  const std::size_t worth = std::max<std::size_t>(1, filteredSize / kLeastBandBytes);
-  return static_cast<int>(std::min<std::size_t>({static_cast<std::size_t>(threads) * kBandsPerThread, worth,
-                                                 static_cast<std::size_t>(rows.Height()), kMostBands}));
-}
-
-bool Join(Band* bands, int count, ZlibData* out) {
-  std::size_t total = 2 + 4;
-  for (int i = 0; i < count; ++i) {
-    if (!bands[i].ok) return false;
-    total += bands[i].packedSize;
+// The calling thread works too, and does everything when no thread can be
+// started.
+ImgError ImageDataJob::Run() {
+  std::vector<HANDLE> helpers(static_cast<std::size_t>(threads_ - 1));
+  for (HANDLE& h : helpers) h = CreateThread(nullptr, 0, WorkOn, this, 0, nullptr);
+  Work();
+  for (HANDLE h : helpers) {
+    if (!h) continue;
+    WaitForSingleObject(h, INFINITE);
+    CloseHandle(h);
   }
-  BYTE* bytes = static_cast<BYTE*>(GetMemAlloc()->Alloc(total));
-  if (!bytes) return false;
-  // Deflate with a 32 KiB window, default compression, no dictionary.
-  bytes[0] = 0x78;
-  bytes[1] = 0x9C;
-  std::size_t at = 2;
-  std::uint32_t adler = 1;
-  for (int i = 0; i < count; ++i) {
-    std::memcpy(bytes + at, bands[i].packed, bands[i].packedSize);
-    at += bands[i].packedSize;
-    adler = Adler32Combine(adler, bands[i].adler, bands[i].filteredSize);
-  }
-  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<BYTE>(adler >> (24 - 8 * i));
-  *out = ZlibData{bytes, total};
-  return true;
+  if (sequencer_.AllDelivered()) return IMGERR_OK;
+  return writeFailed_ ? IMGERR_WRITE_FAILED : IMGERR_SAVE_NO_MEMORY;
 }
 
 }  // namespace
@@ -168,24 +240,7 @@ std::uint32_t Adler32Combine(std::uint32_t first, std::uint32_t second, std::siz
   return static_cast<std::uint32_t>(b << 16 | a);
 }
 
-bool CompressPngRows(const PngRows& rows, int threads, int level, ZlibData* out) {
-  const std::size_t lineBytes = rows.RowBytes() + 1;
-  const std::size_t filteredSize = lineBytes * static_cast<std::size_t>(rows.Height());
-  MemBlock filtered(filteredSize);
-  if (!filtered.get()) return false;
-
-  threads = ThreadCount(threads);
-  const int count = BandCount(rows, filteredSize, threads);
-  Band bands[kMostBands];
-  const int perBand = (rows.Height() + count - 1) / count;
-  int used = 0;
-  for (int first = 0; first < rows.Height(); first += perBand, ++used) {
-    const int end = std::min(rows.Height(), first + perBand);
-    bands[used] = Band{&rows, first, end, level, end == rows.Height(), filtered.get() + lineBytes * first,
-                       lineBytes * static_cast<std::size_t>(end - first)};
-  }
-  RunBands(bands, used, threads);
-  const bool ok = Join(bands, used, out);
-  for (int i = 0; i < used; ++i) GetMemAlloc()->Free(bands[i].packed);
-  return ok;
+ImgError WritePngImageData(const PngRows& rows, int threads, int level, PngChunkWriter* out) {
+  ImageDataJob job(rows, threads, level, out);
+  return job.Run();
 }
