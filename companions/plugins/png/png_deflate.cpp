@@ -1,5 +1,6 @@
 #include "companions/plugins/png/png_deflate.h"
 
+#include <emmintrin.h>
 #include <libdeflate.h>
 #include <sched.h>
 
@@ -11,6 +12,7 @@
 
 #include "companions/plugins/png/band_sequencer.h"
 #include "companions/plugins/png/deflate_tail.h"
+#include "companions/plugins/png/png_encoder_settings.h"
 #include "companions/plugins/png/png_filters.h"
 #include "imaging/core/base/mem_block.h"
 #include "platform/kernel/handles.h"
@@ -21,8 +23,9 @@ namespace {
 
 // Filtered bytes per band: small enough that a band's input stays in the
 // cache and the bands in flight hold little memory, large enough that the
-// dictionary each band starts afresh costs little.
-constexpr std::size_t kBandBytes = std::size_t{128} * 1024;
+// dictionary each band starts afresh costs screenshots little (128 KiB:
+// +2.3 % against 256 KiB's +1.5 %, beside libpng).
+constexpr std::size_t kBandBytes = std::size_t{256} * 1024;
 constexpr int kMostThreads = 64;
 // Finished bands that may wait for their turn beyond one per thread.
 constexpr int kSpareSlots = 4;
@@ -70,27 +73,58 @@ bool ContinueStream(BYTE* packed, std::size_t* packedSize) {
 // its band's filtered data.
 class BandWorker {
  public:
-  BandWorker(const PngRows& rows, int bandRows, int level)
+  BandWorker(const PngRows& rows, int bandRows)
       : rows_(rows),
         rowWork_(rows.RowBytes() * 2 + RowFilter::ScratchBytes(rows.RowBytes())),
-        filtered_((rows.RowBytes() + 1) * static_cast<std::size_t>(bandRows)),
-        compressor_(libdeflate_alloc_compressor(level)) {}
-  ~BandWorker() { libdeflate_free_compressor(compressor_); }
+        filtered_((rows.RowBytes() + 1) * static_cast<std::size_t>(bandRows)) {}
+  ~BandWorker() {
+    libdeflate_free_compressor(flat_);
+    libdeflate_free_compressor(photo_);
+  }
   BandWorker(const BandWorker&) = delete;
   BandWorker& operator=(const BandWorker&) = delete;
 
-  bool Ready() const { return rowWork_.get() && filtered_.get() && compressor_; }
+  bool Ready() const { return rowWork_.get() && filtered_.get(); }
   // piece->bytes holds capacity bytes.
-  bool Compress(const BandSpan& band, std::size_t capacity, Piece* piece) const;
+  bool Compress(const BandSpan& band, std::size_t capacity, Piece* piece);
 
  private:
   std::size_t Filter(const BandSpan& band) const;
+  libdeflate_compressor* CompressorFor(std::size_t filteredSize);
 
   const PngRows& rows_;
   MemBlock rowWork_;  // the current and previous raw rows and the filter's zeros
   MemBlock filtered_;
-  libdeflate_compressor* compressor_;
+  // Made on first use, so that a thread holds only the ones its bands need.
+  libdeflate_compressor* flat_ = nullptr;
+  libdeflate_compressor* photo_ = nullptr;
 };
+
+std::size_t CountZeros(const BYTE* data, std::size_t size) {
+  std::size_t zeros = 0, i = 0;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i one = _mm_set1_epi8(1);
+  for (; i + 16 <= size; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const __m128i ones = _mm_and_si128(_mm_cmpeq_epi8(v, zero), one);
+    const __m128i sums = _mm_sad_epu8(ones, zero);
+    zeros += static_cast<std::size_t>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
+  }
+  for (; i < size; ++i) zeros += data[i] == 0;
+  return zeros;
+}
+
+// Filtered screens are mostly zeros and photographs seldom (measured: flat
+// screens 0.52-1, smooth photographs 0.36-0.41, noisy ones 0.05); on the
+// photographs libdeflate's deeper level only costs time, up to 2.4 times,
+// for files no smaller.
+libdeflate_compressor* BandWorker::CompressorFor(std::size_t filteredSize) {
+  const bool flat = static_cast<double>(CountZeros(filtered_.get(), filteredSize)) >=
+                    kPngFlatZeroShare * static_cast<double>(filteredSize);
+  libdeflate_compressor*& compressor = flat ? flat_ : photo_;
+  if (!compressor) compressor = libdeflate_alloc_compressor(flat ? kPngFlatDeflateLevel : kPngPhotoDeflateLevel);
+  return compressor;
+}
 
 std::size_t BandWorker::Filter(const BandSpan& band) const {
   const std::size_t bytes = rows_.RowBytes();
@@ -107,8 +141,10 @@ std::size_t BandWorker::Filter(const BandSpan& band) const {
   return static_cast<std::size_t>(out - filtered_.get());
 }
 
-bool BandWorker::Compress(const BandSpan& band, std::size_t capacity, Piece* piece) const {
+bool BandWorker::Compress(const BandSpan& band, std::size_t capacity, Piece* piece) {
   const std::size_t filteredSize = Filter(band);
+  libdeflate_compressor* compressor = CompressorFor(filteredSize);
+  if (!compressor) return false;
   BYTE* at = piece->bytes.get();
   std::size_t header = 0;
   if (band.firstRow == 0) {
@@ -118,7 +154,7 @@ bool BandWorker::Compress(const BandSpan& band, std::size_t capacity, Piece* pie
     header = kZlibHeaderBytes;
   }
   const std::size_t room = capacity - header - kSyncFlushBytes - kAdlerBytes;
-  std::size_t packed = libdeflate_deflate_compress(compressor_, filtered_.get(), filteredSize, at + header, room);
+  std::size_t packed = libdeflate_deflate_compress(compressor, filtered_.get(), filteredSize, at + header, room);
   if (!packed || (!band.last && !ContinueStream(at + header, &packed))) return false;
   piece->size = header + packed;
   piece->crc = ChunkCrc("IDAT", at, piece->size);
@@ -135,7 +171,7 @@ int UsableProcessors() {
 
 class ImageDataJob {
  public:
-  ImageDataJob(const PngRows& rows, int threads, int level, PngChunkWriter* out);
+  ImageDataJob(const PngRows& rows, int threads, PngChunkWriter* out);
   ImgError Run();
 
  private:
@@ -145,7 +181,6 @@ class ImageDataJob {
   BandSpan Span(int band) const;
 
   const PngRows& rows_;
-  const int level_;
   PngChunkWriter* out_;
   const int bandRows_;
   const int count_;
@@ -157,9 +192,8 @@ class ImageDataJob {
   bool writeFailed_ = false;
 };
 
-ImageDataJob::ImageDataJob(const PngRows& rows, int threads, int level, PngChunkWriter* out)
+ImageDataJob::ImageDataJob(const PngRows& rows, int threads, PngChunkWriter* out)
     : rows_(rows),
-      level_(level),
       out_(out),
       bandRows_(static_cast<int>(
           std::clamp<std::size_t>(kBandBytes / (rows.RowBytes() + 1), 1, static_cast<std::size_t>(rows.Height())))),
@@ -181,7 +215,7 @@ BandSpan ImageDataJob::Span(int band) const {
 // The piece's slot is this thread's until it is delivered; the sequencer's
 // lock orders the hand-over.
 void ImageDataJob::Work() {
-  const BandWorker worker(rows_, bandRows_, level_);
+  BandWorker worker(rows_, bandRows_);
   if (!worker.Ready()) return sequencer_.Stop();
   for (int band; (band = sequencer_.Take()) >= 0;) {
     Piece& piece = pieces_[static_cast<std::size_t>(band) % pieces_.size()];
@@ -240,7 +274,7 @@ std::uint32_t Adler32Combine(std::uint32_t first, std::uint32_t second, std::siz
   return static_cast<std::uint32_t>(b << 16 | a);
 }
 
-ImgError WritePngImageData(const PngRows& rows, int threads, int level, PngChunkWriter* out) {
-  ImageDataJob job(rows, threads, level, out);
+ImgError WritePngImageData(const PngRows& rows, int threads, PngChunkWriter* out) {
+  ImageDataJob job(rows, threads, out);
   return job.Run();
 }

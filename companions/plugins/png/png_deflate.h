@@ -14,10 +14,10 @@
 #include "companions/plugins/png/png_rows.h"
 #include "imaging/core/base/img_errors.h"
 
-// threads: how many work at once (0: one per processor the process may use);
-// level: libdeflate's. IMGERR_WRITE_FAILED when a chunk could not be written,
+// threads: how many work at once (0: one per processor the process may use).
+// IMGERR_WRITE_FAILED when a chunk could not be written,
 // IMGERR_SAVE_NO_MEMORY when a buffer could not be had.
-ImgError WritePngImageData(const PngRows& rows, int threads, int level, PngChunkWriter* out);
+ImgError WritePngImageData(const PngRows& rows, int threads, PngChunkWriter* out);
 
 // Adler-32 of two pieces joined, from each piece's and the second's length.
 std::uint32_t Adler32Combine(std::uint32_t first, std::uint32_t second, std::size_t secondLength);

@@ -42,7 +42,7 @@ ImgError PngCodec::Save(ImgStream* destination, ImgBits* image, ImgLoadOptions* 
   if (!out.Signature() || !WriteHeader(out, rows) || (rows.Palette() && !WritePalette(out, dib))) {
     return EndDecode(IMGERR_WRITE_FAILED);
   }
-  const ImgError data = WritePngImageData(rows, PngEncoderThreads(), kPngDeflateLevel, &out);
+  const ImgError data = WritePngImageData(rows, PngEncoderThreads(), &out);
   if (data != IMGERR_OK) return EndDecode(data);
   return EndDecode(out.Chunk("IEND", nullptr, 0) ? IMGERR_OK : IMGERR_WRITE_FAILED);
 }
