@@ -5,6 +5,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <thread>
 #include <utility>
@@ -195,8 +196,7 @@ class ImageDataJob {
 ImageDataJob::ImageDataJob(const PngRows& rows, int threads, PngChunkWriter* out)
     : rows_(rows),
       out_(out),
-      bandRows_(static_cast<int>(
-          std::clamp<std::size_t>(kBandBytes / (rows.RowBytes() + 1), 1, static_cast<std::size_t>(rows.Height())))),
+      bandRows_(std::min(PngBandRows(rows.RowBytes()), rows.Height())),
       count_((rows.Height() + bandRows_ - 1) / bandRows_),
       threads_(std::clamp(threads > 0 ? threads : UsableProcessors(), 1, std::min(count_, kMostThreads))),
       capacity_(
@@ -272,6 +272,10 @@ std::uint32_t Adler32Combine(std::uint32_t first, std::uint32_t second, std::siz
   const std::uint64_t a = (a1 + a2 + kAdlerBase - 1) % kAdlerBase;
   const std::uint64_t b = (b1 + b2 + n * (a1 + kAdlerBase - 1)) % kAdlerBase;
   return static_cast<std::uint32_t>(b << 16 | a);
+}
+
+int PngBandRows(std::size_t rowBytes) {
+  return static_cast<int>(std::clamp<std::size_t>(kBandBytes / (rowBytes + 1), 1, INT32_MAX));
 }
 
 ImgError WritePngImageData(const PngRows& rows, int threads, PngChunkWriter* out) {

@@ -19,5 +19,8 @@
 // IMGERR_SAVE_NO_MEMORY when a buffer could not be had.
 ImgError WritePngImageData(const PngRows& rows, int threads, PngChunkWriter* out);
 
+// Rows per band for rows of that many bytes (the last band may be shorter).
+int PngBandRows(std::size_t rowBytes);
+
 // Adler-32 of two pieces joined, from each piece's and the second's length.
 std::uint32_t Adler32Combine(std::uint32_t first, std::uint32_t second, std::size_t secondLength);
