@@ -28,7 +28,10 @@ namespace {
 // +2.3 % against 256 KiB's +1.5 %, beside libpng).
 constexpr std::size_t kBandBytes = std::size_t{256} * 1024;
 constexpr int kMostThreads = 64;
-// Finished bands that may wait for their turn beyond one per thread.
+// Finished bands that may wait for their turn: two per thread and a few,
+// so that a band costing twice the others (the photo in a screenshot)
+// holds up no thread. A waiting band holds only its compressed bytes.
+constexpr int kSlotsPerThread = 2;
 constexpr int kSpareSlots = 4;
 constexpr std::size_t kZlibHeaderBytes = 2;
 // The bytes a sync flush may add: a byte for the block header, LEN, NLEN.
@@ -203,7 +206,7 @@ ImageDataJob::ImageDataJob(const PngRows& rows, int threads, PngChunkWriter* out
           kZlibHeaderBytes +
           libdeflate_deflate_compress_bound(nullptr, (rows.RowBytes() + 1) * static_cast<std::size_t>(bandRows_)) +
           kSyncFlushBytes + kAdlerBytes),
-      pieces_(static_cast<std::size_t>(std::min(count_, threads_ + kSpareSlots))),
+      pieces_(static_cast<std::size_t>(std::min(count_, kSlotsPerThread * threads_ + kSpareSlots))),
       sequencer_(count_, static_cast<int>(pieces_.size())) {}
 
 BandSpan ImageDataJob::Span(int band) const {
