@@ -1,5 +1,6 @@
 // The codec plug-ins side by side with the libraries alone, on a 1920 x 1080
-// screenshot, a 1920 x 1080 noisy photo and a 3840 x 2160 screenshot:
+// screenshot, a 1920 x 1080 noisy photo, a 3840 x 2160 screenshot and (PNG
+// only) a 3840 x 2160 camera photo:
 //   PngSave/<picture>/<threads>  against  LibpngDefault/<picture>
 //   JpegSave95/<picture>          against  Libjpeg95/<picture>
 //   JpegLoad4K/fit:0              against  JpegLoad4K/fit:1 (320 x 240)
@@ -23,11 +24,17 @@ const BenchImage& Pictured(int which) {
   switch (which) {
     case 0: return GetBenchImage(Picture::Screenshot, 1920, 1080);
     case 1: return GetBenchImage(Picture::Photo, 1920, 1080);
-    default: return GetBenchImage(Picture::Screenshot, 3840, 2160);
+    case 2:
+      return GetBenchImage(Picture::Screenshot, 3840, 2160);
+    default:
+      return GetBenchImage(Picture::CameraPhoto, 3840, 2160);
   }
 }
 
-const char* PictureName(int which) { return which == 0 ? "screen1080" : which == 1 ? "photo1080" : "screen2160"; }
+const char* PictureName(int which) {
+  static const char* const kNames[] = {"screen1080", "photo1080", "screen2160", "camera2160"};
+  return kNames[which];
+}
 
 // Saves through a codec into a memory block; the size written.
 std::size_t SaveWith(ImgLoader& codec, const BenchImage& image, int quality) {
@@ -107,9 +114,12 @@ void JpegLoad4K(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(PngSave)->ArgsProduct({{0, 1, 2}, {1, 4, 16}})->ArgNames({"picture", "threads"})
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(LibpngDefault)->DenseRange(0, 2)->ArgName("picture")->Unit(benchmark::kMillisecond);
+BENCHMARK(PngSave)
+    ->ArgsProduct({{0, 1, 2, 3}, {1, 4, 16}})
+    ->ArgNames({"picture", "threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(LibpngDefault)->DenseRange(0, 3)->ArgName("picture")->Unit(benchmark::kMillisecond);
 BENCHMARK(JpegSave95)->DenseRange(0, 2)->ArgName("picture")->Unit(benchmark::kMillisecond);
 BENCHMARK(Libjpeg95)->DenseRange(0, 2)->ArgName("picture")->Unit(benchmark::kMillisecond);
 BENCHMARK(JpegLoad4K)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"fit", "camera"})->Unit(benchmark::kMillisecond);
