@@ -121,10 +121,11 @@ std::size_t CountZeros(const BYTE* data, std::size_t size) {
 // Filtered screens are mostly zeros and photographs seldom (measured: flat
 // screens 0.52-1, smooth photographs 0.36-0.41, noisy ones 0.05); on the
 // photographs libdeflate's deeper level only costs time, up to 2.4 times,
-// for files no smaller.
+// for files no smaller. Palette rows are not filtered, so their zeros say
+// nothing; they are screens or drawings.
 libdeflate_compressor* BandWorker::CompressorFor(std::size_t filteredSize) {
-  const bool flat = static_cast<double>(CountZeros(filtered_.get(), filteredSize)) >=
-                    kPngFlatZeroShare * static_cast<double>(filteredSize);
+  const bool flat = rows_.Palette() || static_cast<double>(CountZeros(filtered_.get(), filteredSize)) >=
+                                           kPngFlatZeroShare * static_cast<double>(filteredSize);
   libdeflate_compressor*& compressor = flat ? flat_ : photo_;
   if (!compressor) compressor = libdeflate_alloc_compressor(flat ? kPngFlatDeflateLevel : kPngPhotoDeflateLevel);
   return compressor;
@@ -278,7 +279,7 @@ std::uint32_t Adler32Combine(std::uint32_t first, std::uint32_t second, std::siz
 }
 
 int PngBandRows(std::size_t rowBytes) {
-  return static_cast<int>(std::clamp<std::size_t>(kBandBytes / (rowBytes + 1), 1, INT32_MAX));
+  return static_cast<int>(std::max<std::size_t>(1, kBandBytes / (rowBytes + 1)));
 }
 
 ImgError WritePngImageData(const PngRows& rows, int threads, PngChunkWriter* out) {
