@@ -23,7 +23,8 @@ class BitCursor {
  public:
   BitCursor(const BYTE* data, std::size_t size) : data_(data), size_(size) {}
 
-  std::uint32_t Peek(int count) const {
+  // At least 56 bits from the position on (zeros past the end).
+  std::uint64_t Window() const {
     const std::size_t byte = pos_ >> 3;
     std::uint64_t word = 0;
     if (byte + 8 <= size_) {
@@ -31,7 +32,10 @@ class BitCursor {
     } else {
       for (std::size_t i = 0; byte + i < size_ && i < 8; ++i) word |= std::uint64_t{data_[byte + i]} << (8 * i);
     }
-    return static_cast<std::uint32_t>((word >> (pos_ & 7)) & ((std::uint64_t{1} << count) - 1));
+    return word >> (pos_ & 7);
+  }
+  std::uint32_t Peek(int count) const {
+    return static_cast<std::uint32_t>(Window() & ((std::uint64_t{1} << count) - 1));
   }
   std::uint32_t Take(int count) {
     const std::uint32_t v = Peek(count);
@@ -132,7 +136,7 @@ class SkipTable {
                      [](int s, int len) { return s >= 30 ? BYTE{0} : static_cast<BYTE>(len + kDistanceExtra[s]); });
   }
 
-  BYTE Next(const BitCursor& in) const { return entries_[in.Peek(bits_)]; }
+  BYTE Next(std::uint64_t window) const { return entries_[window & ((std::uint64_t{1} << bits_) - 1)]; }
 
  private:
   int bits_ = 1;
@@ -188,16 +192,32 @@ bool DynamicTables(BitCursor& in, Tables* t) {
   return t->litLen.BuildLitLen(lengths, litLenCount) && t->distance.BuildDistance(lengths + litLenCount, distanceCount);
 }
 
+// Codes are taken from a window of at least 56 bits, refilled when fewer
+// than a length and a distance code with their extra bits (48) are left, so
+// that runs of literals cost a table look-up and a shift each.
 bool SkipCodes(BitCursor& in, const SkipTable& litLen, const SkipTable& distance) {
+  constexpr int kWindowBits = 56;
+  constexpr int kMostPerCode = 48;
+  std::uint64_t window = in.Window();
+  int left = kWindowBits;
   for (;;) {
-    const BYTE code = litLen.Next(in);
-    if ((code & kBitsMask) == 0) return false;
-    in.Skip(code & kBitsMask);
-    if (in.Overrun()) return false;
+    if (left < kMostPerCode) {
+      if (in.Overrun()) return false;
+      window = in.Window();
+      left = kWindowBits;
+    }
+    const BYTE code = litLen.Next(window);
+    const int bits = code & kBitsMask;
+    if (bits == 0) return false;
+    window >>= bits;
+    left -= bits;
+    in.Skip(static_cast<std::size_t>(bits));
     if ((code & ~kBitsMask) == kLiteral) continue;
-    if ((code & ~kBitsMask) == kEnd) return true;
-    const BYTE d = distance.Next(in);
+    if ((code & ~kBitsMask) == kEnd) return !in.Overrun();
+    const BYTE d = distance.Next(window);
     if (d == 0) return false;
+    window >>= d;
+    left -= d;
     in.Skip(d);
   }
 }

@@ -82,8 +82,8 @@ class BandWorker {
         rowWork_(rows.RowBytes() * 2 + RowFilter::ScratchBytes(rows.RowBytes())),
         filtered_((rows.RowBytes() + 1) * static_cast<std::size_t>(bandRows)) {}
   ~BandWorker() {
-    libdeflate_free_compressor(flat_);
-    libdeflate_free_compressor(photo_);
+    libdeflate_free_compressor(deep_);
+    libdeflate_free_compressor(smooth_);
   }
   BandWorker(const BandWorker&) = delete;
   BandWorker& operator=(const BandWorker&) = delete;
@@ -100,8 +100,8 @@ class BandWorker {
   MemBlock rowWork_;  // the current and previous raw rows and the filter's zeros
   MemBlock filtered_;
   // Made on first use, so that a thread holds only the ones its bands need.
-  libdeflate_compressor* flat_ = nullptr;
-  libdeflate_compressor* photo_ = nullptr;
+  libdeflate_compressor* deep_ = nullptr;
+  libdeflate_compressor* smooth_ = nullptr;
 };
 
 std::size_t CountZeros(const BYTE* data, std::size_t size) {
@@ -118,16 +118,19 @@ std::size_t CountZeros(const BYTE* data, std::size_t size) {
   return zeros;
 }
 
-// Filtered screens are mostly zeros and photographs seldom (measured: flat
-// screens 0.52-1, smooth photographs 0.36-0.41, noisy ones 0.05); on the
-// photographs libdeflate's deeper level only costs time, up to 2.4 times,
-// for files no smaller. Palette rows are not filtered, so their zeros say
-// nothing; they are screens or drawings.
+// The share of zeros in filtered rows tells smooth photographs (measured
+// 0.36-0.41) from screens (0.52-1) and noisy photographs (0.05): on smooth
+// ones libdeflate's deeper level only costs time, up to 2.4 times, for
+// files no smaller; on the others it costs little and gains up to 2 %.
+// Palette rows are not filtered, so their zeros say nothing; they are
+// screens or drawings.
 libdeflate_compressor* BandWorker::CompressorFor(std::size_t filteredSize) {
-  const bool flat = rows_.Palette() || static_cast<double>(CountZeros(filtered_.get(), filteredSize)) >=
-                                           kPngFlatZeroShare * static_cast<double>(filteredSize);
-  libdeflate_compressor*& compressor = flat ? flat_ : photo_;
-  if (!compressor) compressor = libdeflate_alloc_compressor(flat ? kPngFlatDeflateLevel : kPngPhotoDeflateLevel);
+  const double zeros = static_cast<double>(CountZeros(filtered_.get(), filteredSize));
+  const double size = static_cast<double>(filteredSize);
+  const bool smooth =
+      !rows_.Palette() && zeros >= kPngSmoothZeroShare.least * size && zeros < kPngSmoothZeroShare.most * size;
+  libdeflate_compressor*& compressor = smooth ? smooth_ : deep_;
+  if (!compressor) compressor = libdeflate_alloc_compressor(smooth ? kPngSmoothDeflateLevel : kPngDeflateLevel);
   return compressor;
 }
 

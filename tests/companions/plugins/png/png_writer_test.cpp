@@ -22,8 +22,8 @@ std::size_t PngRowBytes(int width, int depth) {
   return depth <= 8 ? (static_cast<std::size_t>(width) * depth + 7) / 8 : static_cast<std::size_t>(width) * 3;
 }
 
-// Bands of flat rows and of noise take turns, so that both of the encoder's
-// deflate levels are used.
+// Bands of flat rows, of noise and of smooth, slightly noisy rows take
+// turns, so that both of the encoder's deflate levels are used.
 void MakePicture(int width, int height, int depth, OwnedBits* out) {
   DWORD colors[256];
   const int count = depth <= 8 ? 1 << depth : 0;
@@ -35,8 +35,11 @@ void MakePicture(int width, int height, int depth, OwnedBits* out) {
   auto* bits = static_cast<BYTE*>(out->bits.bits);
   for (int y = 0; y < height; ++y) {
     BYTE* row = bits + stride * static_cast<std::size_t>(y);
-    const bool noisy = (y / band) % 2 == 1;
-    for (std::size_t i = 0; i < stride; ++i) row[i] = static_cast<BYTE>(noisy ? random() : (y / 9) * 40 + i % 3);
+    const int kind = (y / band) % 3;
+    for (std::size_t i = 0; i < stride; ++i) {
+      const std::size_t smooth = (i / 3 + static_cast<std::size_t>(y)) / 4 + random() % 2;
+      row[i] = static_cast<BYTE>(kind == 0 ? (y / 9) * 40 + i % 3 : kind == 1 ? random() : smooth);
+    }
   }
 }
 
