@@ -1,9 +1,9 @@
-// The codec plug-ins side by side with the libraries alone, on a 1920 x 1080
-// screenshot, a 1920 x 1080 noisy photo and a 3840 x 2160 screenshot:
+// The codec plug-ins side by side with the libraries alone, on pictures
+// 0 screen1080, 1 photo1080 (noisy), 2 screen2160, 3 photo2160 (JPEG only)
+// and 4 camera2160 (PNG only):
 //   PngSave/<picture>/<threads>  against  LibpngDefault/<picture>
 //   JpegSave95/<picture>/<threads>/<huffman>  against  Libjpeg95/<picture>
-//     (huffman 1: tables made for the picture, in one piece; pictures 0-3,
-//     the last a 3840 x 2160 photo)
+//     (huffman 1: tables made for the picture, in one piece)
 //   JpegLoad4K/fit:0              against  JpegLoad4K/fit:1 (320 x 240)
 // Counters: bytes written, and for PNG the size relative to libpng's file.
 #include <benchmark/benchmark.h>
@@ -28,13 +28,15 @@ const BenchImage& Pictured(int which) {
     case 1: return GetBenchImage(Picture::Photo, 1920, 1080);
     case 2:
       return GetBenchImage(Picture::Screenshot, 3840, 2160);
-    default:
+    case 3:
       return GetBenchImage(Picture::Photo, 3840, 2160);
+    default:
+      return GetBenchImage(Picture::CameraPhoto, 3840, 2160);
   }
 }
 
 const char* PictureName(int which) {
-  constexpr const char* kNames[] = {"screen1080", "photo1080", "screen2160", "photo2160"};
+  constexpr const char* kNames[] = {"screen1080", "photo1080", "screen2160", "photo2160", "camera2160"};
   return kNames[which];
 }
 
@@ -121,9 +123,12 @@ void JpegLoad4K(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(PngSave)->ArgsProduct({{0, 1, 2}, {1, 4, 16}})->ArgNames({"picture", "threads"})
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(LibpngDefault)->DenseRange(0, 2)->ArgName("picture")->Unit(benchmark::kMillisecond);
+BENCHMARK(PngSave)
+    ->ArgsProduct({{0, 1, 2, 4}, {1, 4, 16}})
+    ->ArgNames({"picture", "threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(LibpngDefault)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->ArgName("picture")->Unit(benchmark::kMillisecond);
 BENCHMARK(JpegSave95)
     ->ArgsProduct({{0, 1, 2, 3}, {1, 4, 16}, {0}})
     ->ArgsProduct({{0, 1, 2, 3}, {1}, {1}})

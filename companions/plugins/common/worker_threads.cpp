@@ -1,5 +1,7 @@
 #include "companions/plugins/common/worker_threads.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <thread>
@@ -23,12 +25,19 @@ DWORD WorkOnTasks(LPVOID queue) {
   return 0;
 }
 
+// The processors this process may run on: under taskset or a container's
+// limit that is fewer than the machine has.
+int UsableProcessors() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+  return static_cast<int>(std::thread::hardware_concurrency());
+}
+
 }  // namespace
 
 int WorkerThreads(int requested) {
   if (requested > 0) return std::min(requested, kMostWorkerThreads);
-  return static_cast<int>(
-      std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(kMostWorkerThreads)));
+  return std::clamp(UsableProcessors(), 1, kMostWorkerThreads);
 }
 
 void RunTasks(int count, int threads, void (*task)(void* context, int index), void* context) {

@@ -4,7 +4,8 @@
 
 constexpr int kMostWorkerThreads = 64;
 
-// requested > 0: that many (at most kMostWorkerThreads); 0: one per processor.
+// requested > 0: that many (at most kMostWorkerThreads); 0: one per processor
+// this process may use.
 int WorkerThreads(int requested);
 
 // Runs task(context, i) for every i below count on up to threads threads,

@@ -23,7 +23,8 @@ class BitCursor {
  public:
   BitCursor(const BYTE* data, std::size_t size) : data_(data), size_(size) {}
 
-  std::uint32_t Peek(int count) const {
+  // At least 56 bits from the position on (zeros past the end).
+  std::uint64_t Window() const {
     const std::size_t byte = pos_ >> 3;
     std::uint64_t word = 0;
     if (byte + 8 <= size_) {
@@ -31,7 +32,10 @@ class BitCursor {
     } else {
       for (std::size_t i = 0; byte + i < size_ && i < 8; ++i) word |= std::uint64_t{data_[byte + i]} << (8 * i);
     }
-    return static_cast<std::uint32_t>((word >> (pos_ & 7)) & ((std::uint64_t{1} << count) - 1));
+    return word >> (pos_ & 7);
+  }
+  std::uint32_t Peek(int count) const {
+    return static_cast<std::uint32_t>(Window() & ((std::uint64_t{1} << count) - 1));
   }
   std::uint32_t Take(int count) {
     const std::uint32_t v = Peek(count);
@@ -49,71 +53,107 @@ class BitCursor {
   std::size_t pos_ = 0;
 };
 
-// A decoding table indexed by the next `bits` bits of the stream: each entry
-// holds a symbol and its code length (0: no code starts so).
+std::uint32_t Reverse(std::uint32_t code, int len) {
+  std::uint32_t r = 0;
+  for (int i = 0; i < len; ++i, code >>= 1) r = (r << 1) | (code & 1);
+  return r;
+}
+
+// Fills a table indexed by the next `*bits` bits of the stream (the longest
+// code's length) with make(symbol, length) where a code starts, 0 elsewhere.
+template <typename Entry, typename Make>
+bool FillTable(const BYTE* lengths, int count, Entry* entries, int* bits, Make make) {
+  int perLength[kMaxCodeBits + 1] = {};
+  *bits = 1;
+  for (int s = 0; s < count; ++s) {
+    ++perLength[lengths[s]];
+    if (lengths[s] > *bits) *bits = lengths[s];
+  }
+  perLength[0] = 0;
+  int next[kMaxCodeBits + 2] = {};
+  int code = 0;
+  for (int len = 1; len <= kMaxCodeBits; ++len) {
+    code = (code + perLength[len - 1]) << 1;
+    next[len] = code;
+    if (next[len] + perLength[len] > (1 << len)) return false;  // over-subscribed
+  }
+  const std::size_t used = std::size_t{1} << *bits;
+  std::memset(entries, 0, used * sizeof(Entry));
+  for (int s = 0; s < count; ++s) {
+    const int len = lengths[s];
+    if (len == 0) continue;
+    const Entry entry = make(s, len);
+    for (std::size_t i = Reverse(static_cast<std::uint32_t>(next[len]++), len); i < used; i += std::size_t{1} << len) {
+      entries[i] = entry;
+    }
+  }
+  return true;
+}
+
+// Decodes symbols: each entry holds a symbol and its code length.
 class HuffmanTable {
  public:
   bool Build(const BYTE* lengths, int count) {
-    int perLength[kMaxCodeBits + 1] = {};
-    bits_ = 0;
-    for (int s = 0; s < count; ++s) {
-      ++perLength[lengths[s]];
-      if (lengths[s] > bits_) bits_ = lengths[s];
-    }
-    perLength[0] = 0;
-    if (bits_ == 0) bits_ = 1;
-    int next[kMaxCodeBits + 2] = {};
-    int code = 0;
-    for (int len = 1; len <= kMaxCodeBits; ++len) {
-      code = (code + perLength[len - 1]) << 1;
-      next[len] = code;
-      if (next[len] + perLength[len] > (1 << len)) return false;  // over-subscribed
-    }
-    used_ = std::size_t{1} << bits_;
-    std::memset(entries_, 0, used_ * sizeof entries_[0]);
-    for (int s = 0; s < count; ++s) {
-      const int len = lengths[s];
-      if (len == 0) continue;
-      const std::uint32_t reversed = Reverse(static_cast<std::uint32_t>(next[len]++), len);
-      for (std::size_t i = reversed; i < used_; i += std::size_t{1} << len) {
-        entries_[i] = static_cast<std::uint32_t>(s << 4 | len);
-      }
-    }
-    return true;
+    return FillTable(lengths, count, entries_, &bits_,
+                     [](int s, int len) { return static_cast<std::uint16_t>(s << 4 | len); });
   }
 
   // The next symbol, or -1 where no code fits.
   int Decode(BitCursor& in) const {
-    const std::uint32_t entry = entries_[in.Peek(bits_)];
-    const int len = static_cast<int>(entry & 15);
+    const std::uint16_t entry = entries_[in.Peek(bits_)];
+    const int len = entry & 15;
     if (len == 0) return -1;
     in.Skip(static_cast<std::size_t>(len));
-    return static_cast<int>(entry >> 4);
+    return entry >> 4;
   }
 
  private:
-  static std::uint32_t Reverse(std::uint32_t code, int len) {
-    std::uint32_t r = 0;
-    for (int i = 0; i < len; ++i, code >>= 1) r = (r << 1) | (code & 1);
-    return r;
-  }
-
   int bits_ = 1;
-  std::size_t used_ = 0;
-  std::uint32_t entries_[1 << kMaxCodeBits];
+  std::uint16_t entries_[1 << 7];  // code-length codes are at most 7 bits
 };
 
-bool FixedTables(HuffmanTable* litLen, HuffmanTable* distance) {
+// Passes over codes without decoding them: each entry holds the bits a code
+// takes with its extra bits (at most 15 + 13) and what it stands for. One
+// byte an entry keeps the tables small enough for the first-level cache,
+// on which the walk's speed depends.
+enum CodeKind : BYTE { kLiteral = 0, kLength = 1 << 5, kEnd = 2 << 5 };
+constexpr BYTE kBitsMask = 31;
+
+class SkipTable {
+ public:
+  // Symbols the format leaves unused get no entry, so a stream using them
+  // stops the walk.
+  bool BuildLitLen(const BYTE* lengths, int count) {
+    return FillTable(lengths, count, entries_, &bits_, [](int s, int len) {
+      if (s < kEndOfBlock) return static_cast<BYTE>(kLiteral | len);
+      if (s == kEndOfBlock) return static_cast<BYTE>(kEnd | len);
+      if (s - 257 >= 29) return BYTE{0};
+      return static_cast<BYTE>(kLength | (len + kLengthExtra[s - 257]));
+    });
+  }
+  bool BuildDistance(const BYTE* lengths, int count) {
+    return FillTable(lengths, count, entries_, &bits_,
+                     [](int s, int len) { return s >= 30 ? BYTE{0} : static_cast<BYTE>(len + kDistanceExtra[s]); });
+  }
+
+  BYTE Next(std::uint64_t window) const { return entries_[window & ((std::uint64_t{1} << bits_) - 1)]; }
+
+ private:
+  int bits_ = 1;
+  BYTE entries_[1 << kMaxCodeBits];
+};
+
+bool FixedTables(SkipTable* litLen, SkipTable* distance) {
   BYTE lengths[kLitLenCodes];
   for (int s = 0; s < kLitLenCodes; ++s) lengths[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
   BYTE distances[kDistanceCodes];
   std::memset(distances, 5, sizeof distances);
-  return litLen->Build(lengths, kLitLenCodes) && distance->Build(distances, kDistanceCodes);
+  return litLen->BuildLitLen(lengths, kLitLenCodes) && distance->BuildDistance(distances, kDistanceCodes);
 }
 
 struct Tables {
-  HuffmanTable litLen;
-  HuffmanTable distance;
+  SkipTable litLen;
+  SkipTable distance;
   HuffmanTable codeLengths;
 };
 
@@ -149,21 +189,36 @@ bool DynamicTables(BitCursor& in, Tables* t) {
     if (i + repeat > total) return false;
     while (repeat-- > 0) lengths[i++] = value;
   }
-  return t->litLen.Build(lengths, litLenCount) && t->distance.Build(lengths + litLenCount, distanceCount);
+  return t->litLen.BuildLitLen(lengths, litLenCount) && t->distance.BuildDistance(lengths + litLenCount, distanceCount);
 }
 
-bool SkipCodes(BitCursor& in, const HuffmanTable& litLen, const HuffmanTable& distance) {
+// Codes are taken from a window of at least 56 bits, refilled when fewer
+// than a length and a distance code with their extra bits (48) are left, so
+// that runs of literals cost a table look-up and a shift each.
+bool SkipCodes(BitCursor& in, const SkipTable& litLen, const SkipTable& distance) {
+  constexpr int kWindowBits = 56;
+  constexpr int kMostPerCode = 48;
+  std::uint64_t window = in.Window();
+  int left = kWindowBits;
   for (;;) {
-    const int symbol = litLen.Decode(in);
-    if (symbol < 0 || in.Overrun()) return false;
-    if (symbol < kEndOfBlock) continue;
-    if (symbol == kEndOfBlock) return true;
-    const int length = symbol - 257;
-    if (length >= 29) return false;
-    in.Skip(kLengthExtra[length]);
-    const int d = distance.Decode(in);
-    if (d < 0 || d >= 30) return false;
-    in.Skip(kDistanceExtra[d]);
+    if (left < kMostPerCode) {
+      if (in.Overrun()) return false;
+      window = in.Window();
+      left = kWindowBits;
+    }
+    const BYTE code = litLen.Next(window);
+    const int bits = code & kBitsMask;
+    if (bits == 0) return false;
+    window >>= bits;
+    left -= bits;
+    in.Skip(static_cast<std::size_t>(bits));
+    if ((code & ~kBitsMask) == kLiteral) continue;
+    if ((code & ~kBitsMask) == kEnd) return !in.Overrun();
+    const BYTE d = distance.Next(window);
+    if (d == 0) return false;
+    window >>= d;
+    left -= d;
+    in.Skip(d);
   }
 }
 
@@ -182,8 +237,8 @@ bool FindDeflateTail(const BYTE* data, std::size_t size, DeflateTail* out) {
   BitCursor in(data, size);
   std::unique_ptr<Tables> tables(new (std::nothrow) Tables);
   if (!tables) return false;
-  HuffmanTable& litLen = tables->litLen;
-  HuffmanTable& distance = tables->distance;
+  SkipTable& litLen = tables->litLen;
+  SkipTable& distance = tables->distance;
   for (;;) {
     const std::size_t header = in.Position();
     const bool final = in.Take(1) != 0;

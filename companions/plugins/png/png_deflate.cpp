@@ -1,122 +1,249 @@
 #include "companions/plugins/png/png_deflate.h"
 
+#include <emmintrin.h>
 #include <libdeflate.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "companions/plugins/common/worker_threads.h"
+#include "companions/plugins/png/band_sequencer.h"
 #include "companions/plugins/png/deflate_tail.h"
+#include "companions/plugins/png/png_encoder_settings.h"
 #include "companions/plugins/png/png_filters.h"
-#include "imaging/core/base/mem_alloc.h"
 #include "imaging/core/base/mem_block.h"
 
 namespace {
 
-// Below this much filtered data a band is not worth a thread.
-constexpr std::size_t kLeastBandBytes = std::size_t{256} * 1024;
-constexpr int kMostBands = 64;
-// Several bands per thread keep every thread busy to the end.
-constexpr std::size_t kBandsPerThread = 4;
+// Filtered bytes per band: small enough that a band's input stays in the
+// cache and the bands in flight hold little memory, large enough that the
+// dictionary each band starts afresh costs screenshots little (128 KiB:
+// +2.3 % against 256 KiB's +1.5 %, beside libpng).
+constexpr std::size_t kBandBytes = std::size_t{256} * 1024;
+// Finished bands that may wait for their turn: two per thread and a few,
+// so that a band costing twice the others (the photo in a screenshot)
+// holds up no thread. A waiting band holds only its compressed bytes.
+constexpr int kSlotsPerThread = 2;
+constexpr int kSpareSlots = 4;
+constexpr std::size_t kZlibHeaderBytes = 2;
 // The bytes a sync flush may add: a byte for the block header, LEN, NLEN.
 constexpr std::size_t kSyncFlushBytes = 5;
+constexpr std::size_t kAdlerBytes = 4;
 constexpr std::uint32_t kAdlerBase = 65521;
 
-struct Band {
-  const PngRows* rows;
+struct BandSpan {
   int firstRow;
   int endRow;
-  int level;
   bool last;
-  BYTE* filtered;  // this band's part of the filtered data
-  std::size_t filteredSize;
-  BYTE* packed = nullptr;  // raw deflate, from the MemAlloc
-  std::size_t packedSize = 0;
-  std::uint32_t adler = 1;
-  bool ok = false;
 };
 
-bool FilterBand(const Band& band) {
-  const std::size_t bytes = band.rows->RowBytes();
-  MemBlock work(bytes * 2 + RowFilter::ScratchBytes(bytes));
-  if (!work.get()) return false;
-  BYTE* current = work.get();
-  BYTE* previous = current + bytes;
-  const RowFilter filter(bytes, band.rows->FilterUnit(), !band.rows->Palette(), previous + bytes);
-  if (band.firstRow > 0) band.rows->Row(band.firstRow - 1, previous);
-  BYTE* out = band.filtered;
-  for (int y = band.firstRow; y < band.endRow; ++y, out += bytes + 1) {
-    band.rows->Row(y, current);
-    filter.Filter(current, y > 0 ? previous : nullptr, out);
-    std::swap(current, previous);
-  }
-  return true;
-}
+// One band's part of the zlib stream, in a slot that every window-th band
+// reuses.
+struct Piece {
+  MemBlock bytes;
+  std::size_t size = 0;
+  std::uint32_t crc = 0;  // of the IDAT chunk carrying the piece
+  std::uint32_t adler = 1;
+  std::size_t filteredSize = 0;
+};
 
 // A band that others follow must not end the stream: its last block loses
 // the final flag, and an empty stored block brings it to a byte boundary.
-bool ContinueStream(Band* band) {
+bool ContinueStream(BYTE* packed, std::size_t* packedSize) {
   DeflateTail tail;
-  if (!FindDeflateTail(band->packed, band->packedSize, &tail)) return false;
-  band->packed[tail.finalHeaderBit / 8] &= static_cast<BYTE>(~(1u << (tail.finalHeaderBit % 8)));
+  if (!FindDeflateTail(packed, *packedSize, &tail)) return false;
+  packed[tail.finalHeaderBit / 8] &= static_cast<BYTE>(~(1u << (tail.finalHeaderBit % 8)));
   std::size_t size = (tail.endBit + 7) / 8;
   const int used = static_cast<int>(tail.endBit % 8);
-  if (used) band->packed[size - 1] &= static_cast<BYTE>((1u << used) - 1);
+  if (used) packed[size - 1] &= static_cast<BYTE>((1u << used) - 1);
   // The stored block's three header bits fit in the last byte's free bits,
   // or go into a byte of their own.
-  if (used == 0 || used > 5) band->packed[size++] = 0;
+  if (used == 0 || used > 5) packed[size++] = 0;
   const BYTE empty[4] = {0x00, 0x00, 0xFF, 0xFF};
-  std::memcpy(band->packed + size, empty, sizeof empty);
-  band->packedSize = size + sizeof empty;
+  std::memcpy(packed + size, empty, sizeof empty);
+  *packedSize = size + sizeof empty;
   return true;
 }
 
-void CompressBand(Band* band) {
-  if (!FilterBand(*band)) return;
-  band->adler = libdeflate_adler32(1, band->filtered, band->filteredSize);
-  libdeflate_compressor* compressor = libdeflate_alloc_compressor(band->level);
-  if (!compressor) return;
-  const std::size_t bound = libdeflate_deflate_compress_bound(compressor, band->filteredSize) + kSyncFlushBytes;
-  band->packed = static_cast<BYTE*>(GetMemAlloc()->Alloc(bound));
-  if (band->packed) {
-    band->packedSize = libdeflate_deflate_compress(compressor, band->filtered, band->filteredSize, band->packed, bound);
-    band->ok = band->packedSize > 0 && (band->last || ContinueStream(band));
+// What one thread keeps from band to band: its compressor, its rows and
+// its band's filtered data.
+class BandWorker {
+ public:
+  BandWorker(const PngRows& rows, int bandRows)
+      : rows_(rows),
+        rowWork_(rows.RowBytes() * 2 + RowFilter::ScratchBytes(rows.RowBytes())),
+        filtered_((rows.RowBytes() + 1) * static_cast<std::size_t>(bandRows)) {}
+  ~BandWorker() {
+    libdeflate_free_compressor(deep_);
+    libdeflate_free_compressor(smooth_);
   }
-  libdeflate_free_compressor(compressor);
+  BandWorker(const BandWorker&) = delete;
+  BandWorker& operator=(const BandWorker&) = delete;
+
+  bool Ready() const { return rowWork_.get() && filtered_.get(); }
+  // piece->bytes holds capacity bytes.
+  bool Compress(const BandSpan& band, std::size_t capacity, Piece* piece);
+
+ private:
+  std::size_t Filter(const BandSpan& band) const;
+  libdeflate_compressor* CompressorFor(std::size_t filteredSize);
+
+  const PngRows& rows_;
+  MemBlock rowWork_;  // the current and previous raw rows and the filter's zeros
+  MemBlock filtered_;
+  // Made on first use, so that a thread holds only the ones its bands need.
+  libdeflate_compressor* deep_ = nullptr;
+  libdeflate_compressor* smooth_ = nullptr;
+};
+
+std::size_t CountZeros(const BYTE* data, std::size_t size) {
+  std::size_t zeros = 0, i = 0;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i one = _mm_set1_epi8(1);
+  for (; i + 16 <= size; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const __m128i ones = _mm_and_si128(_mm_cmpeq_epi8(v, zero), one);
+    const __m128i sums = _mm_sad_epu8(ones, zero);
+    zeros += static_cast<std::size_t>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
+  }
+  for (; i < size; ++i) zeros += data[i] == 0;
+  return zeros;
 }
 
-void CompressTask(void* bands, int index) { CompressBand(&static_cast<Band*>(bands)[index]); }
-
-int BandCount(const PngRows& rows, std::size_t filteredSize, int threads) {
-  if (threads == 1) return 1;
-  const std::size_t worth = std::max<std::size_t>(1, filteredSize / kLeastBandBytes);
-  return static_cast<int>(std::min<std::size_t>({static_cast<std::size_t>(threads) * kBandsPerThread, worth,
-                                                 static_cast<std::size_t>(rows.Height()), kMostBands}));
+// The share of zeros in filtered rows tells smooth photographs (measured
+// 0.36-0.41) from screens (0.52-1) and noisy photographs (0.05): on smooth
+// ones libdeflate's deeper level only costs time, up to 2.4 times, for
+// files no smaller; on the others it costs little and gains up to 2 %.
+// Palette rows are not filtered, so their zeros say nothing; they are
+// screens or drawings.
+libdeflate_compressor* BandWorker::CompressorFor(std::size_t filteredSize) {
+  const double zeros = static_cast<double>(CountZeros(filtered_.get(), filteredSize));
+  const double size = static_cast<double>(filteredSize);
+  const bool smooth =
+      !rows_.Palette() && zeros >= kPngSmoothZeroShare.least * size && zeros < kPngSmoothZeroShare.most * size;
+  libdeflate_compressor*& compressor = smooth ? smooth_ : deep_;
+  if (!compressor) compressor = libdeflate_alloc_compressor(smooth ? kPngSmoothDeflateLevel : kPngDeflateLevel);
+  return compressor;
 }
 
-bool Join(Band* bands, int count, ZlibData* out) {
-  std::size_t total = 2 + 4;
-  for (int i = 0; i < count; ++i) {
-    if (!bands[i].ok) return false;
-    total += bands[i].packedSize;
+std::size_t BandWorker::Filter(const BandSpan& band) const {
+  const std::size_t bytes = rows_.RowBytes();
+  BYTE* current = rowWork_.get();
+  BYTE* previous = current + bytes;
+  const RowFilter filter(bytes, rows_.FilterUnit(), !rows_.Palette(), previous + bytes);
+  if (band.firstRow > 0) rows_.Row(band.firstRow - 1, previous);
+  BYTE* out = filtered_.get();
+  for (int y = band.firstRow; y < band.endRow; ++y, out += bytes + 1) {
+    rows_.Row(y, current);
+    filter.Filter(current, y > 0 ? previous : nullptr, out);
+    std::swap(current, previous);
   }
-  BYTE* bytes = static_cast<BYTE*>(GetMemAlloc()->Alloc(total));
-  if (!bytes) return false;
-  // Deflate with a 32 KiB window, default compression, no dictionary.
-  bytes[0] = 0x78;
-  bytes[1] = 0x9C;
-  std::size_t at = 2;
-  std::uint32_t adler = 1;
-  for (int i = 0; i < count; ++i) {
-    std::memcpy(bytes + at, bands[i].packed, bands[i].packedSize);
-    at += bands[i].packedSize;
-    adler = Adler32Combine(adler, bands[i].adler, bands[i].filteredSize);
+  return static_cast<std::size_t>(out - filtered_.get());
+}
+
+bool BandWorker::Compress(const BandSpan& band, std::size_t capacity, Piece* piece) {
+  const std::size_t filteredSize = Filter(band);
+  libdeflate_compressor* compressor = CompressorFor(filteredSize);
+  if (!compressor) return false;
+  BYTE* at = piece->bytes.get();
+  std::size_t header = 0;
+  if (band.firstRow == 0) {
+    // Deflate with a 32 KiB window, default compression, no dictionary.
+    at[0] = 0x78;
+    at[1] = 0x9C;
+    header = kZlibHeaderBytes;
   }
-  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<BYTE>(adler >> (24 - 8 * i));
-  *out = ZlibData{bytes, total};
+  const std::size_t room = capacity - header - kSyncFlushBytes - kAdlerBytes;
+  std::size_t packed = libdeflate_deflate_compress(compressor, filtered_.get(), filteredSize, at + header, room);
+  if (!packed || (!band.last && !ContinueStream(at + header, &packed))) return false;
+  piece->size = header + packed;
+  piece->crc = ChunkCrc("IDAT", at, piece->size);
+  piece->adler = libdeflate_adler32(1, filtered_.get(), filteredSize);
+  piece->filteredSize = filteredSize;
   return true;
+}
+
+class ImageDataJob {
+ public:
+  ImageDataJob(const PngRows& rows, int threads, PngChunkWriter* out);
+  ImgError Run();
+
+ private:
+  static void WorkOn(void* job, int worker);
+  void Work();
+  bool Deliver(int band);
+  BandSpan Span(int band) const;
+
+  const PngRows& rows_;
+  PngChunkWriter* out_;
+  const int bandRows_;
+  const int count_;
+  const int threads_;
+  const std::size_t capacity_;  // of each piece
+  std::vector<Piece> pieces_;
+  BandSequencer sequencer_;
+  std::uint32_t adler_ = 1;  // of the bands delivered so far
+  bool writeFailed_ = false;
+};
+
+ImageDataJob::ImageDataJob(const PngRows& rows, int threads, PngChunkWriter* out)
+    : rows_(rows),
+      out_(out),
+      bandRows_(std::min(PngBandRows(rows.RowBytes()), rows.Height())),
+      count_((rows.Height() + bandRows_ - 1) / bandRows_),
+      threads_(std::clamp(WorkerThreads(threads), 1, count_)),
+      capacity_(
+          kZlibHeaderBytes +
+          libdeflate_deflate_compress_bound(nullptr, (rows.RowBytes() + 1) * static_cast<std::size_t>(bandRows_)) +
+          kSyncFlushBytes + kAdlerBytes),
+      pieces_(static_cast<std::size_t>(std::min(count_, kSlotsPerThread * threads_ + kSpareSlots))),
+      sequencer_(count_, static_cast<int>(pieces_.size())) {}
+
+BandSpan ImageDataJob::Span(int band) const {
+  const int first = band * bandRows_;
+  const int end = std::min(rows_.Height(), first + bandRows_);
+  return BandSpan{first, end, end == rows_.Height()};
+}
+
+// The piece's slot is this thread's until it is delivered; the sequencer's
+// lock orders the hand-over.
+void ImageDataJob::Work() {
+  BandWorker worker(rows_, bandRows_);
+  if (!worker.Ready()) return sequencer_.Stop();
+  for (int band; (band = sequencer_.Take()) >= 0;) {
+    Piece& piece = pieces_[static_cast<std::size_t>(band) % pieces_.size()];
+    if (!piece.bytes.get()) piece.bytes = MemBlock(capacity_);
+    if (!piece.bytes.get() || !worker.Compress(Span(band), capacity_, &piece)) return sequencer_.Stop();
+    sequencer_.Finish(band, [this](int b) { return Deliver(b); });
+  }
+}
+
+void ImageDataJob::WorkOn(void* job, int /*worker*/) { static_cast<ImageDataJob*>(job)->Work(); }
+
+// Called for one band at a time, in order; the last one carries the stream's
+// Adler-32.
+bool ImageDataJob::Deliver(int band) {
+  Piece& piece = pieces_[static_cast<std::size_t>(band) % pieces_.size()];
+  adler_ = Adler32Combine(adler_, piece.adler, piece.filteredSize);
+  if (band == count_ - 1) {
+    BYTE* end = piece.bytes.get() + piece.size;
+    PutBe32(end, adler_);
+    piece.crc = ContinueChunkCrc(piece.crc, end, kAdlerBytes);
+    piece.size += kAdlerBytes;
+  }
+  writeFailed_ = !out_->Chunk("IDAT", piece.bytes.get(), piece.size, piece.crc);
+  return !writeFailed_;
+}
+
+// One task per worker, each taking bands until none is left; a worker whose
+// thread cannot start finds none by the time the calling thread reaches it.
+ImgError ImageDataJob::Run() {
+  RunTasks(threads_, threads_, WorkOn, this);
+  if (sequencer_.AllDelivered()) return IMGERR_OK;
+  return writeFailed_ ? IMGERR_WRITE_FAILED : IMGERR_SAVE_NO_MEMORY;
 }
 
 }  // namespace
@@ -133,24 +260,11 @@ std::uint32_t Adler32Combine(std::uint32_t first, std::uint32_t second, std::siz
   return static_cast<std::uint32_t>(b << 16 | a);
 }
 
-bool CompressPngRows(const PngRows& rows, int threads, int level, ZlibData* out) {
-  const std::size_t lineBytes = rows.RowBytes() + 1;
-  const std::size_t filteredSize = lineBytes * static_cast<std::size_t>(rows.Height());
-  MemBlock filtered(filteredSize);
-  if (!filtered.get()) return false;
+int PngBandRows(std::size_t rowBytes) {
+  return static_cast<int>(std::max<std::size_t>(1, kBandBytes / (rowBytes + 1)));
+}
 
-  threads = WorkerThreads(threads);
-  const int count = BandCount(rows, filteredSize, threads);
-  Band bands[kMostBands];
-  const int perBand = (rows.Height() + count - 1) / count;
-  int used = 0;
-  for (int first = 0; first < rows.Height(); first += perBand, ++used) {
-    const int end = std::min(rows.Height(), first + perBand);
-    bands[used] = Band{&rows, first, end, level, end == rows.Height(), filtered.get() + lineBytes * first,
-                       lineBytes * static_cast<std::size_t>(end - first)};
-  }
-  RunTasks(used, threads, CompressTask, bands);
-  const bool ok = Join(bands, used, out);
-  for (int i = 0; i < used; ++i) GetMemAlloc()->Free(bands[i].packed);
-  return ok;
+ImgError WritePngImageData(const PngRows& rows, int threads, PngChunkWriter* out) {
+  ImageDataJob job(rows, threads, out);
+  return job.Run();
 }

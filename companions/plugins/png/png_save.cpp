@@ -1,8 +1,7 @@
-#include "companions/plugins/png/png_codec.h"
 #include "companions/plugins/png/png_chunks.h"
+#include "companions/plugins/png/png_codec.h"
 #include "companions/plugins/png/png_deflate.h"
 #include "companions/plugins/png/png_encoder_settings.h"
-#include "imaging/core/base/mem_alloc.h"
 
 namespace {
 
@@ -39,12 +38,11 @@ ImgError PngCodec::Save(ImgStream* destination, ImgBits* image, ImgLoadOptions* 
   DibView dib;
   if (!ViewDib(*image, &dib)) return EndDecode(IMGERR_COLOR_MODE);
   const PngRows rows(dib);
-  ZlibData data{};
-  if (!CompressPngRows(rows, PngEncoderThreads(), kPngDeflateLevel, &data)) return EndDecode(IMGERR_SAVE_NO_MEMORY);
-
   PngChunkWriter out(stream);
-  const bool written = out.Signature() && WriteHeader(out, rows) && (!rows.Palette() || WritePalette(out, dib)) &&
-                       out.ImageData(data.bytes, data.size) && out.Chunk("IEND", nullptr, 0);
-  GetMemAlloc()->Free(data.bytes);
-  return EndDecode(written ? IMGERR_OK : IMGERR_WRITE_FAILED);
+  if (!out.Signature() || !WriteHeader(out, rows) || (rows.Palette() && !WritePalette(out, dib))) {
+    return EndDecode(IMGERR_WRITE_FAILED);
+  }
+  const ImgError data = WritePngImageData(rows, PngEncoderThreads(), &out);
+  if (data != IMGERR_OK) return EndDecode(data);
+  return EndDecode(out.Chunk("IEND", nullptr, 0) ? IMGERR_OK : IMGERR_WRITE_FAILED);
 }
