@@ -14,6 +14,7 @@ const Driver kHeadlessDriver = {
     .Close = headless::CloseScreen,
     .GetScreenInfo = headless::GetScreenInfo,
     .CopyScreen = headless::CopyScreen,
+    .PrepareCopyScreen = nullptr,  // the desktop is in memory already
     .AccessScreen = headless::AccessScreen,
     // Window manager members follow here.
     .SetEventSink = headless::SetEventSink,
@@ -31,7 +32,7 @@ const Driver kHeadlessDriver = {
     .GetMonitors = headless::GetMonitors,
     .GetPointerPosition = headless::GetPointerPosition,
     .OfferClipboard = [](const ClipboardItem*, int) { return false; },  // no clipboard to offer on
-    .GetPointerImage = [](PointerImage*) { return false; },            // the pointer is never drawn
+    .GetPointerImage = [](PointerImage*) { return false; },             // the pointer is never drawn
 };
 
 }  // namespace

@@ -87,6 +87,15 @@ bool CopyScreen(const RECT& area, const PixelBuffer& out) {
   return ok;
 }
 
+void PrepareCopyScreen(const RECT& area) {
+  Display* display = Connection();
+  if (!display) return;
+  std::lock_guard<std::mutex> hold(read_lock);
+  if (shm_allowed) {
+    shm.Prepare(display, Root(), area.left, area.top, area.right - area.left, area.bottom - area.top);
+  }
+}
+
 void AllowSharedMemory(bool allow) {
   std::lock_guard<std::mutex> hold(read_lock);
   shm_allowed = allow;

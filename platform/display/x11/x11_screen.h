@@ -7,6 +7,7 @@ namespace z::display::x11 {
 
 ScreenInfo GetScreenInfo();
 bool CopyScreen(const RECT& area, const PixelBuffer& out);
+void PrepareCopyScreen(const RECT& area);
 // Frees what the screen copies keep between calls (the shared-memory image).
 void CloseScreen();
 // Lets screen copies use MIT-SHM when the server offers it (the default);
