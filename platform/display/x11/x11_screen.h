@@ -8,7 +8,7 @@ namespace z::display::x11 {
 ScreenInfo GetScreenInfo();
 bool CopyScreen(const RECT& area, const PixelBuffer& out);
 void PrepareCopyScreen(const RECT& area);
-// Frees what the screen copies keep between calls (the shared-memory image).
+// Frees the shared-memory segment a prepared copy keeps for its read.
 void CloseScreen();
 // Lets screen copies use MIT-SHM when the server offers it (the default);
 // false forces XGetImage, so tests can check both roads.

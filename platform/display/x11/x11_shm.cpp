@@ -106,7 +106,7 @@ bool ShmReader::Prepare(Display* display, Window root, int x, int y, int width, 
     const std::ptrdiff_t bytes = static_cast<std::ptrdiff_t>(band->bytes_per_line) * band->height;
     for (std::ptrdiff_t at = 0; at < bytes; at += kPageBytes) sink = band->data[at];
   };
-  return Read(display, root, x, y, width, std::min(height, kSlots * kBandRows), touch);
+  return ReadBands(display, root, x, y, width, std::min(height, kSlots * kBandRows), touch);
 }
 
 void ShmReader::Release() {

@@ -1,6 +1,7 @@
 // Screen reads through the MIT-SHM extension: the server writes the pixels
-// straight into a shared segment of a few bands of rows, used in turn, which
-// is kept between reads of one width.
+// straight into a shared segment of a few bands of rows, used in turn. The
+// segment is made for a read and released after it, unless Prepare made it
+// ahead; then it serves the next read of that width.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -27,6 +28,22 @@ class ShmReader {
   // ones into the segment's other slots. False when a band could not be read.
   template <typename Arrived>
   bool Read(Display* display, Window root, int x, int y, int width, int height, Arrived arrived) {
+    const bool read = ReadBands(display, root, x, y, width, height, arrived);
+    Release();  // a few MB in this process and in the server, seldom needed again soon
+    return read;
+  }
+  // Makes the first read of that part of the root window as fast as later
+  // ones: attaches the segment and has the server and this process put its
+  // pages in place with one read whose pixels are thrown away.
+  bool Prepare(Display* display, Window root, int x, int y, int width, int height);
+  void Release();
+
+ private:
+  static constexpr int kBandRows = 32;  // a band stays in the cache until converted
+  static constexpr int kSlots = 8;      // bands in flight at once
+
+  template <typename Arrived>
+  bool ReadBands(Display* display, Window root, int x, int y, int width, int height, Arrived arrived) {
     if (!Usable(display) || !Attach(display, width)) return false;
     const int bands = (height + kBandRows - 1) / kBandRows;
     requested_ = 0;
@@ -43,15 +60,6 @@ class ShmReader {
     }
     return true;
   }
-  // Makes the first read of that part of the root window as fast as later
-  // ones: attaches the segment and has the server and this process put its
-  // pages in place with one read whose pixels are thrown away.
-  bool Prepare(Display* display, Window root, int x, int y, int width, int height);
-  void Release();
-
- private:
-  static constexpr int kBandRows = 32;  // a band stays in the cache until converted
-  static constexpr int kSlots = 8;      // bands in flight at once
 
   bool Attach(Display* display, int width);
   // Asks for the bands from requested_ up to (not including) `until`.
