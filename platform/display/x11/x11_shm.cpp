@@ -54,7 +54,10 @@ bool ShmReader::Attach(Display* display, int width) {
   }
   ErrorTrap trap;
   XShmAttach(display, &segment_);
-  if (trap.Errors() != 0) {  // a remote server cannot reach our memory
+  // A remote server cannot reach our memory. The trap also sees other
+  // threads' errors, so only this one counts; any other failure of the
+  // attach shows in the replies of the read.
+  if (trap.Errors() == BadAccess) {
     checked_ = 0;
     Release();
     return false;
