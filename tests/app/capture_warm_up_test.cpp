@@ -1,6 +1,7 @@
 // The warm-up of the first capture: it never shows in the picture, the
 // capture after it is the screen of that moment, byte for byte what a capture
-// without it gives, and the proposed format's module is loaded by it.
+// without it gives, the cursor stays, and the proposed format's module is
+// loaded by it.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -44,7 +45,9 @@ TEST_F(CaptureWarmUpTest, TheCaptureAfterItIsTheScreenOfThatMomentAsWithoutIt) {
   Image without;
   ASSERT_TRUE(CaptureScreen(&without));
   PaintScreen(2);
+  const HCURSOR cursor = GetCursor();
   { const CaptureWarmUp warmUp; }
+  EXPECT_EQ(GetCursor(), cursor);
   // The screen changes during the wait, after the warm-up.
   PaintScreen(1);
   Image with;
