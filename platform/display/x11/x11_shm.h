@@ -32,9 +32,9 @@ class ShmReader {
     Release();  // a few MB in this process and in the server, seldom needed again soon
     return read;
   }
-  // Makes the first read of that part of the root window as fast as later
-  // ones: attaches the segment and has the server and this process put its
-  // pages in place with one read whose pixels are thrown away.
+  // Readies the next read of that part of the root window: attaches the
+  // segment (kept for that read) and has the server and this process put
+  // its pages in place with one read whose pixels are thrown away.
   bool Prepare(Display* display, Window root, int x, int y, int width, int height);
   void Release();
 
