@@ -1,7 +1,8 @@
 // Preloaded into the capture tool by bench/app/compare-with-scrot-cold: notes
 // on the monotonic clock when the tool's last fixed wait (the 200 ms sleep
-// before the copy) has ended and when the finished, flushed picture has been
-// renamed into place, and appends both to the file $ZERKO_BENCH_TIMES.
+// before the copy) has ended, when the PNG encoder asks for its first
+// compressor (0 for other formats) and when the finished, flushed picture has
+// been renamed into place, and appends the three to $ZERKO_BENCH_TIMES.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <poll.h>
@@ -17,6 +18,7 @@ enum { kSettleShortestMs = 150, kSettleLongestMs = 200 };
 
 static long long settled_ns = 0;
 static int settling = 0;
+static long long encoding_ns = 0;
 
 static long long Now(void) {
   struct timespec t;
@@ -46,7 +48,7 @@ static void NotePlaced(const char* to) {
   const long long placed_ns = Now();
   FILE* file = fopen(out, "a");
   if (!file) return;
-  fprintf(file, "%lld %lld\n", settled_ns, placed_ns);
+  fprintf(file, "%lld %lld %lld\n", settled_ns, __atomic_load_n(&encoding_ns, __ATOMIC_RELAXED), placed_ns);
   fclose(file);
 }
 
@@ -64,4 +66,19 @@ int renameat2(int from_dir, const char* from, int to_dir, const char* to, unsign
   const int result = real(from_dir, from, to_dir, to, flags);
   if (result == 0) NotePlaced(to);
   return result;
+}
+
+// The codec module links libdeflate into its own scope, where RTLD_NEXT does
+// not look; it is loaded by the time the encoder calls this.
+struct libdeflate_compressor;
+struct libdeflate_compressor* libdeflate_alloc_compressor(int level) {
+  static struct libdeflate_compressor* (*real)(int);
+  if (!real) {
+    void* library = dlopen("libdeflate.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    if (library) real = (struct libdeflate_compressor * (*)(int)) dlsym(library, "libdeflate_alloc_compressor");
+    if (!real) return NULL;
+  }
+  long long none = 0;
+  __atomic_compare_exchange_n(&encoding_ns, &none, Now(), 0, __ATOMIC_RELAXED, __ATOMIC_RELAXED);
+  return real(level);
 }
