@@ -1,5 +1,7 @@
 #include "app/capture_warm_up.h"
 
+#include <system_error>
+
 #include "app/capture_name.h"
 #include "imaging/formats/img_format_registry.h"
 #include "platform/gdi/gdi.h"
@@ -19,6 +21,14 @@ void WarmUp() {
 }
 }  // namespace
 
-CaptureWarmUp::CaptureWarmUp() : worker_(WarmUp) {}
+CaptureWarmUp::CaptureWarmUp() {
+  try {
+    worker_ = std::thread(WarmUp);
+  } catch (const std::system_error&) {
+    // Without a thread the capture does this work itself, after the waits.
+  }
+}
 
-CaptureWarmUp::~CaptureWarmUp() { worker_.join(); }
+CaptureWarmUp::~CaptureWarmUp() {
+  if (worker_.joinable()) worker_.join();
+}

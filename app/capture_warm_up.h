@@ -1,8 +1,8 @@
 // The cold work of a process's first capture, done on a thread of its own
 // while the tool waits for the screen to settle: the screen read set up and
 // paged in, the picture's memory made, the module of the format the capture
-// will be saved in and the wait cursor loaded. It reads no pixel the capture keeps, so the
-// picture is still the screen of the moment after the waits.
+// will be saved in and the wait cursor loaded. It reads no pixel the capture
+// keeps, so the picture is still the screen of the moment after the waits.
 #pragma once
 
 #include <thread>
