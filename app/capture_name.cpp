@@ -39,6 +39,11 @@ std::u16string NumberedStem(const std::u16string& base, int number) {
   return base + digits;
 }
 
+void ReadStoredFormat(RegKey& settings, std::u16string* format) {
+  WCHAR stored[kFormatChars];
+  if (settings.GetString(kLastFormatValue, stored, kFormatChars)) *format = stored;
+}
+
 // The settings that steer naming; each keeps its default when it cannot be read.
 void ReadNamingSettings(std::u16string* folder, std::u16string* format, DWORD* quality) {
   RegKey settings(kCaptureSettingsKey, HKEY_LOCAL_MACHINE);
@@ -48,8 +53,7 @@ void ReadNamingSettings(std::u16string* folder, std::u16string* format, DWORD* q
       PathExists(stored_folder)) {
     *folder = stored_folder;
   }
-  WCHAR stored_format[kFormatChars];
-  if (settings.GetString(kLastFormatValue, stored_format, kFormatChars)) *format = stored_format;
+  ReadStoredFormat(settings, format);
   settings.GetDword(kLastQualityValue, quality);
 }
 }  // namespace
@@ -59,6 +63,13 @@ void GetDefaultCaptureFolder(LPWSTR path) {
   std::u16string folder(path);
   folder += u"\\Captures";
   lstrcpynW(path, folder.c_str(), MAX_PATH);
+}
+
+std::u16string ProposedCaptureFormat() {
+  std::u16string format = kDefaultLastFormat;
+  RegKey settings(kCaptureSettingsKey, HKEY_LOCAL_MACHINE);
+  if (settings.Open(nullptr, false)) ReadStoredFormat(settings, &format);
+  return format;
 }
 
 bool MakeCaptureFileName(LPWSTR path, DWORD* quality) {

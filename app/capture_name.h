@@ -2,6 +2,8 @@
 // used folder, with the last used format's extension.
 #pragma once
 
+#include <string>
+
 #include "platform/kernel/types.h"
 
 // Raised for every number tried and never reset, so a later naming in the
@@ -10,6 +12,9 @@ extern int CaptureCounter;
 
 // The documents folder followed by "\Captures".
 void GetDefaultCaptureFolder(LPWSTR path);
+
+// The extension the proposal will carry: the last used format, else "png".
+std::u16string ProposedCaptureFormat();
 
 // Fills the 260-character path with the proposal and updates the quality
 // from the settings. False when every number up to the limit is taken; the

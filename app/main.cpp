@@ -1,6 +1,7 @@
 // Program entry: one instance, one capture per start.
 #include "app/capture.h"
 #include "app/capture_dialog.h"
+#include "app/capture_warm_up.h"
 #include "app/pump.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
@@ -39,9 +40,12 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR command_line, int) {
   const bool capture = dialog.RunModeless() == CaptureDialog::kCapture;
   HWND return_window = FindReturnWindow(command_line);
   if (capture) {
-    PumpMessages();
-    WaitForDialogToClose();
-    Sleep(kSettleMs);
+    {
+      const CaptureWarmUp warmUp;  // ends with the waits, before the screen is read
+      PumpMessages();
+      WaitForDialogToClose();
+      Sleep(kSettleMs);
+    }
     CaptureScreenToFile(nullptr, instance, return_window);
   }
   if (return_window) SetForegroundWindow(return_window);

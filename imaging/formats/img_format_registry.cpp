@@ -190,6 +190,8 @@ bool CreateImgLoader(ImgLoader** out, LPCWSTR name) {
   return false;
 }
 
+bool LoadFormatModule(LPCWSTR name) { return ModuleFor(name, IMGCAP_WRITE) != nullptr; }
+
 bool CreateVideoDemux(void* value, LPCWSTR name) {
   ImgPlugin* plugin = ModuleFor(name, IMGCAP_VIDEO);
   if (!plugin || !plugin->createVideoDemux) return false;

@@ -65,6 +65,10 @@ void DestroyRegistry();
 // loads the format's module for good when needed.
 bool CreateImgLoader(ImgLoader** out, LPCWSTR name);
 
+// Loads the module that writes name's format (a file or format name) now,
+// as its first save would; it stays loaded. False when no module writes it.
+bool LoadFormatModule(LPCWSTR name);
+
 // Video entries of plug-ins whose format has IMGCAP_VIDEO; the values are
 // passed through.
 bool CreateVideoDemux(void* value, LPCWSTR name);

@@ -137,6 +137,10 @@ struct Driver {
   // Copies `area` of the screen (screen coordinates, inside the screen) into
   // `out`, which has the area's size. What the display shows at that instant.
   bool (*CopyScreen)(const RECT& area, const PixelBuffer& out);
+  // Readies the back end for a copy of `area` soon, whose first read would
+  // be slow (memory shared with the server made and paged in); changes
+  // nothing a later copy shows. Null when nothing needs readying.
+  void (*PrepareCopyScreen)(const RECT& area);
   // The screen's own pixels when the back end keeps them in memory (headless);
   // false when the screen can only be read (X11).
   bool (*AccessScreen)(PixelBuffer* out);

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/gdi/pixel_reserve.h"
+
 namespace z::gdi {
 
 namespace {
@@ -72,7 +74,9 @@ Bitmap* NewBitmap(const BitmapShape& shape) {
   if (width <= 0 || height <= 0) return nullptr;
   const long long stride = DibStride(width, bits);
   if (stride * height > kMaxPixelBytes) return nullptr;
-  BYTE* pixels = static_cast<BYTE*>(std::calloc(static_cast<std::size_t>(stride * height), 1));
+  const auto bytes = static_cast<std::size_t>(stride * height);
+  BYTE* pixels = TakeReservedPixels(bytes);
+  if (!pixels) pixels = static_cast<BYTE*>(std::calloc(bytes, 1));
   if (!pixels) return nullptr;
   auto* b = new Bitmap();
   b->width = static_cast<int>(width);

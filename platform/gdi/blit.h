@@ -32,6 +32,11 @@ constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 // Any raster operation; the source is converted to the destination's format
 // first (through colour tables and masks). Clipped to both surfaces.
 BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop);
+// Readies the next copy of the whole screen into a new DIB section of
+// 16, 24 or 32 bits, whose first run is slow: the display's screen read is
+// set up and paged in, and paged-in pixel memory of that DIB's size is kept
+// for the next CreateDIBSection to take. Reads nothing a later copy shows.
+BOOL PrepareScreenCopy(int bitCount);
 // Nearest-pixel stretch; negative sizes mirror.
 BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
                 int srcHeight, DWORD rop);

@@ -14,6 +14,7 @@ const Driver kHeadlessDriver = {
     .Close = headless::CloseScreen,
     .GetScreenInfo = headless::GetScreenInfo,
     .CopyScreen = headless::CopyScreen,
+    .PrepareCopyScreen = nullptr,  // the desktop is in memory already
     .AccessScreen = headless::AccessScreen,
     // Window manager members follow here.
     .SetEventSink = headless::SetEventSink,

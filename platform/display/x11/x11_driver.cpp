@@ -67,6 +67,7 @@ const Driver kX11Driver = {
     .Close = Close,
     .GetScreenInfo = GetScreenInfo,
     .CopyScreen = CopyScreen,
+    .PrepareCopyScreen = PrepareCopyScreen,
     .AccessScreen = [](PixelBuffer*) { return false; },
     // Window manager members follow here.
     .SetEventSink = SetEventSink,

@@ -73,14 +73,11 @@ bool CopyScreen(const RECT& area, const PixelBuffer& out) {
   std::lock_guard<std::mutex> hold(read_lock);
   // Each band is converted as it arrives, while the server copies the next.
   bool converted = true;
-  auto convertBand = [&](const XImage* image, int first, int rows) {
-    XImage part = *image;
-    part.data = image->data + static_cast<std::ptrdiff_t>(first) * image->bytes_per_line;
-    part.height = rows;
-    PixelBuffer band = out;
-    band.bits = out.bits + first * out.stride;
-    band.height = rows;
-    converted = Convert(&part, band) && converted;
+  auto convertBand = [&](const XImage* band, int first) {
+    PixelBuffer rows = out;
+    rows.bits = out.bits + first * out.stride;
+    rows.height = band->height;
+    converted = Convert(band, rows) && converted;
   };
   if (shm_allowed && shm.Read(display, Root(), area.left, area.top, width, height, convertBand)) return converted;
   ErrorTrap trap;
@@ -88,6 +85,15 @@ bool CopyScreen(const RECT& area, const PixelBuffer& out) {
   const bool ok = image && trap.Errors() == 0 && Convert(image, out);
   if (image) XDestroyImage(image);
   return ok;
+}
+
+void PrepareCopyScreen(const RECT& area) {
+  Display* display = Connection();
+  if (!display) return;
+  std::lock_guard<std::mutex> hold(read_lock);
+  if (shm_allowed) {
+    shm.Prepare(display, Root(), area.left, area.top, area.right - area.left, area.bottom - area.top);
+  }
 }
 
 void AllowSharedMemory(bool allow) {

@@ -7,7 +7,8 @@ namespace z::display::x11 {
 
 ScreenInfo GetScreenInfo();
 bool CopyScreen(const RECT& area, const PixelBuffer& out);
-// Frees what the screen copies keep between calls (the shared-memory image).
+void PrepareCopyScreen(const RECT& area);
+// Frees the shared-memory segment a prepared copy keeps for its read.
 void CloseScreen();
 // Lets screen copies use MIT-SHM when the server offers it (the default);
 // false forces XGetImage, so tests can check both roads.

@@ -66,6 +66,21 @@ TEST_F(X11Screen, CopyEqualsThePaintedPatternByBothRoads) {
   }
 }
 
+// The warm-up's own read is thrown away: a copy after it shows the screen as
+// it is then, also when the screen changed in between.
+TEST_F(X11Screen, APreparedCopyShowsTheScreenAsItIsAfterThePreparation) {
+  ASSERT_TRUE(z::test::PaintRootPattern(16));
+  ASSERT_TRUE(PrepareScreenCopy(24));
+  ASSERT_TRUE(z::test::PaintRootPattern(24));
+  auto dib = Capture(24);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      ASSERT_EQ(GetPixel(dib->dc, x, y), z::test::PatternColor(x, y, 24)) << x << "," << y;
+  // The segment went with the read; the next copy makes its own.
+  auto again = Capture(24);
+  EXPECT_EQ(GetPixel(again->dc, kWidth - 1, kHeight - 1), z::test::PatternColor(kWidth - 1, kHeight - 1, 24));
+}
+
 TEST_F(X11Screen, PartsOfTheScreenAndOtherFormats) {
   DibShape shape;
   shape.width = 50;
