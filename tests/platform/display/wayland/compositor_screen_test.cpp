@@ -3,7 +3,9 @@
 // against grim's picture of the same desktop.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "tests/app/e2e/desktop.h"
 #include "tests/support/sway.h"
@@ -54,6 +56,43 @@ TEST_F(WaylandScreen, EachSourceReadsTheWholeDesktopAsGrimSeesIt) {
     ASSERT_EQ(Capture(picture, {std::string("ZERKO_SCREEN_SOURCE=") + source}), 0);
     EXPECT_EQ(z::test::DifferingPixels(reference, picture), 0) << "-1: a picture could not be read";
   }
+}
+
+// Waits until `check` holds, looking every 20 ms for at most 10 s.
+template <typename Check>
+bool WaitUntil(Check check) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!check()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+TEST_F(WaylandScreen, TurnedOutputsAreReadUprightAsGrimSeesThem) {
+  const auto sway = [&](const std::string& transform) {
+    return z::test::RunCommand(AsSessionUser(*session_, {"swaymsg", "-q", "output HEADLESS-1 transform " + transform}));
+  };
+  const auto shows = [&](const std::string& size) {
+    // Xwayland's screen has the new size, and the tiled background is drawn
+    // again (its top-right pixel, yellow, where the first tile ends).
+    const std::string screen = z::test::CaptureCommand(AsSessionUser(*session_, {"xdpyinfo"}));
+    const std::string tileEnd = z::test::CaptureCommand(
+        AsSessionUser(*session_, {"sh", "-c", "grim -g '96,0 1x1' -t ppm - | tail -c 3 | od -An -tx1"}));
+    return screen.find(" " + size + " pixels") != std::string::npos && tileEnd == " ff ff 00\n";
+  };
+  for (const char* transform : {"90", "flipped-270", "180"}) {
+    SCOPED_TRACE(transform);
+    ASSERT_EQ(sway(transform), 0);
+    const bool sideways = std::string(transform) != "180";
+    ASSERT_TRUE(WaitUntil([&] { return shows(sideways ? "1920x1280" : "1920x800"); }));
+    const std::string reference = Grim(std::string("turned-") + transform + ".png");
+    const std::string picture = Picture(std::string("turned-") + transform + ".bmp");
+    ASSERT_EQ(Capture(picture, {"ZERKO_SCREEN_SOURCE=screencopy"}), 0);
+    EXPECT_EQ(z::test::DifferingPixels(reference, picture), 0);
+  }
+  ASSERT_EQ(sway("normal"), 0);
+  EXPECT_TRUE(WaitUntil([&] { return shows("1920x800"); }));
 }
 
 TEST_F(WaylandScreen, ThePortalsPictureFileIsRemoved) {
