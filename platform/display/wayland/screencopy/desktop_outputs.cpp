@@ -91,18 +91,18 @@ bool DiscoverDesktop(wl_display* display, Desktop* desktop) {
   desktop->registry.reset(wl_display_get_registry(display));
   if (!desktop->registry) return false;
   wl_registry_add_listener(desktop->registry.get(), &kRegistryListener, desktop);
-  // Globals, then each output's mode, scale and transform.
-  if (wl_display_roundtrip(display) < 0 || wl_display_roundtrip(display) < 0) return false;
+  if (wl_display_roundtrip(display) < 0) return false;  // the globals
   if (!desktop->shm || !desktop->screencopy || desktop->outputs.empty()) return false;
-  if (!desktop->xdgOutputs) {
-    PlaceSideBySide(desktop);
-    return true;
+  if (desktop->xdgOutputs) {
+    for (auto& o : desktop->outputs) {
+      o->xdgOutput.reset(zxdg_output_manager_v1_get_xdg_output(desktop->xdgOutputs.get(), o->output.get()));
+      zxdg_output_v1_add_listener(o->xdgOutput.get(), &kXdgOutputListener, o.get());
+    }
   }
-  for (auto& o : desktop->outputs) {
-    o->xdgOutput.reset(zxdg_output_manager_v1_get_xdg_output(desktop->xdgOutputs.get(), o->output.get()));
-    zxdg_output_v1_add_listener(o->xdgOutput.get(), &kXdgOutputListener, o.get());
-  }
-  return wl_display_roundtrip(display) >= 0;
+  // Each output's mode, scale and transform, and its place on the desktop.
+  if (wl_display_roundtrip(display) < 0) return false;
+  if (!desktop->xdgOutputs) PlaceSideBySide(desktop);
+  return true;
 }
 
 POINT DesktopOrigin(const Desktop& desktop) {
