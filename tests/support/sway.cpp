@@ -32,6 +32,7 @@ struct Running {
   SwaySession session;
   std::vector<std::string> runAs;  // the prefix that drops to the session's user
   pid_t group = -1;
+  int lifeline = -1;  // the session's standard input: closed, it ends
 };
 
 Running* running = nullptr;
@@ -87,7 +88,9 @@ void WriteSessionFiles(const std::string& folder) {
         "env > " +
             folder + "/env.part && mv " + folder + "/env.part " + folder + "/env\n");
   // PipeWire before the portal: its wlr back end will not start without it.
-  Write(folder + "/session.sh", "pipewire &\nexec sway -c " + folder + "/sway.conf\n");
+  // Standard input is a pipe whose other end only the test process holds:
+  // when that process ends, however it ends, the session ends with it.
+  Write(folder + "/session.sh", "pipewire &\nsway -c " + folder + "/sway.conf &\nread -r _\nkill 0\n");
 }
 
 std::vector<std::string> BaseEnvironment(const std::string& folder) {
@@ -114,7 +117,7 @@ bool MakeFolders(const std::string& folder, uid_t uid, gid_t gid) {
   return true;
 }
 
-pid_t SpawnGroup(const std::vector<std::string>& argv, const std::string& log) {
+pid_t SpawnGroup(const std::vector<std::string>& argv, const std::string& log, int input) {
   std::vector<std::string> args(argv);
   std::vector<char*> ptrs;
   for (auto& a : args) ptrs.push_back(a.data());
@@ -123,6 +126,7 @@ pid_t SpawnGroup(const std::vector<std::string>& argv, const std::string& log) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  posix_spawn_file_actions_adddup2(&actions, input, 0);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
@@ -136,6 +140,7 @@ pid_t SpawnGroup(const std::vector<std::string>& argv, const std::string& log) {
 
 void StopSway() {
   if (!running || running->group <= 0) return;
+  close(running->lifeline);
   // The whole group we started: dbus-run-session, sway, PipeWire, the portals.
   kill(-running->group, SIGTERM);
   waitpid(running->group, nullptr, 0);
@@ -227,8 +232,12 @@ const SwaySession* StartSway(std::string* why) {
   }
   running->runAs.insert(running->runAs.end(), {"env", "-i"});
   WriteSessionFiles(folder);
+  int lifeline[2];
+  if (pipe2(lifeline, O_CLOEXEC) != 0) return Fail(running, why, "no pipe");
+  running->lifeline = lifeline[1];
   running->group = SpawnGroup(AsSessionUser(running->session, {"dbus-run-session", "--", "sh", folder + "/session.sh"}),
-                              folder + "/log");
+                              folder + "/log", lifeline[0]);
+  close(lifeline[0]);
   if (running->group < 0) return Fail(running, why, "dbus-run-session could not start");
   std::atexit(StopSway);
   const pid_t group = running->group;
