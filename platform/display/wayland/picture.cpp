@@ -59,7 +59,7 @@ void SampleRows(const Picture& p, const RECT& place, const RECT& part, const Pix
     for (int x = part.left; x < part.right; ++x) {
       const int u = static_cast<int>(((2LL * (x - place.left) + 1) * uprightWidth) / (2 * placeWidth));
       const POINT at = BufferPoint(p, u, v);
-      std::memcpy(&row[x - part.left], Row(p, at.y) + at.x * 4, 4);
+      std::memcpy(&row[x - part.left], Row(p, at.y) + static_cast<std::ptrdiff_t>(at.x) * 4, 4);
     }
     PixelBuffer line = to;
     line.bits = to.bits + (y - part.top) * to.stride;
