@@ -83,6 +83,7 @@ void WriteSessionFiles(const std::string& folder) {
             " solid_color\n"
             "exec sh " +
             folder + "/ready.sh\n");
+  Write(folder + "/lsan.supp", "leak:libfontconfig.so\n");
   Write(folder + "/ready.sh",
         "dbus-update-activation-environment WAYLAND_DISPLAY DISPLAY XDG_CURRENT_DESKTOP\n"
         "env > " +
@@ -94,18 +95,13 @@ void WriteSessionFiles(const std::string& folder) {
 }
 
 std::vector<std::string> BaseEnvironment(const std::string& folder) {
-  return {"PATH=/usr/local/bin:/usr/bin:/bin",
-          "HOME=" + folder + "/home",
-          "XDG_RUNTIME_DIR=" + folder + "/run",
-          "XDG_CONFIG_HOME=" + folder + "/config",
-          "XDG_DATA_HOME=" + folder + "/data",
-          "XDG_CACHE_HOME=" + folder + "/cache",
-          "XDG_CURRENT_DESKTOP=sway",
-          "XDG_SESSION_TYPE=wayland",
-          "WLR_BACKENDS=headless",
-          "WLR_RENDERER=pixman",
-          "WLR_HEADLESS_OUTPUTS=2",
-          "WLR_LIBINPUT_NO_DEVICES=1"};
+  return {"PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + folder + "/home", "XDG_RUNTIME_DIR=" + folder + "/run",
+          "XDG_CONFIG_HOME=" + folder + "/config", "XDG_DATA_HOME=" + folder + "/data",
+          "XDG_CACHE_HOME=" + folder + "/cache", "XDG_CURRENT_DESKTOP=sway", "XDG_SESSION_TYPE=wayland",
+          "WLR_BACKENDS=headless", "WLR_RENDERER=pixman", "WLR_HEADLESS_OUTPUTS=2", "WLR_LIBINPUT_NO_DEVICES=1",
+          // Our programs built with the leak checker get the test programs'
+          // suppressions (fontconfig keeps its caches for the life of a process).
+          "LSAN_OPTIONS=suppressions=" + folder + "/lsan.supp"};
 }
 
 bool MakeFolders(const std::string& folder, uid_t uid, gid_t gid) {
