@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -202,6 +203,14 @@ const SwaySession* Fail(Running* r, std::string* why, const std::string& what) {
 }  // namespace
 
 bool SwayInstalled() { return OnPath("sway"); }
+
+PortalTurn::PortalTurn() : fd_(open("/tmp/zerko-portal-tests.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+  if (fd_ >= 0) flock(fd_, LOCK_EX);  // waits for the process before us
+}
+
+PortalTurn::~PortalTurn() {
+  if (fd_ >= 0) close(fd_);
+}
 
 std::vector<std::string> AsSessionUser(const SwaySession& session, const std::vector<std::string>& argv,
                                        const std::vector<std::string>& extra) {

@@ -36,4 +36,18 @@ const SwaySession* StartSway(std::string* why);
 std::vector<std::string> AsSessionUser(const SwaySession& session, const std::vector<std::string>& argv,
                                        const std::vector<std::string>& extra = {});
 
+// xdg-desktop-portal-wlr writes every picture to one fixed file
+// (/tmp/out.png), so test processes that read the screen through the portal
+// take turns: each holds a PortalTurn (a lock on a file) meanwhile.
+class PortalTurn {
+ public:
+  PortalTurn();
+  ~PortalTurn();
+  PortalTurn(const PortalTurn&) = delete;
+  PortalTurn& operator=(const PortalTurn&) = delete;
+
+ private:
+  int fd_;
+};
+
 }  // namespace z::test

@@ -54,6 +54,7 @@ class WaylandCaptureEndToEnd : public testing::Test {
 };
 
 TEST_F(WaylandCaptureEndToEnd, AutoSaveWritesTheDesktopWithoutTheDialogBySource) {
+  z::test::PortalTurn turn;
   for (const char* source : {"screencopy", "portal"}) {
     SCOPED_TRACE(source);
     const std::string shots = session_->folder + "/shots-" + source;

@@ -48,6 +48,7 @@ class WaylandScreen : public testing::Test {
 };
 
 TEST_F(WaylandScreen, EachSourceReadsTheWholeDesktopAsGrimSeesIt) {
+  z::test::PortalTurn turn;
   const std::string reference = Grim("grim.png");
   ASSERT_EQ(z::test::CaptureCommand({"identify", "-format", "%wx%h", reference}), "1920x800");
   for (const char* source : {"screencopy", "portal", ""}) {
@@ -96,6 +97,7 @@ TEST_F(WaylandScreen, TurnedOutputsAreReadUprightAsGrimSeesThem) {
 }
 
 TEST_F(WaylandScreen, ThePortalsPictureFileIsRemoved) {
+  z::test::PortalTurn turn;
   // xdg-desktop-portal-wlr hands its picture over in this file.
   const std::string handed = "/tmp/out.png";
   fs::remove(handed);
