@@ -91,8 +91,10 @@ void WriteSessionFiles(const std::string& folder) {
             folder + "/env.part && mv " + folder + "/env.part " + folder + "/env\n");
   // PipeWire before the portal: its wlr back end will not start without it.
   // Standard input is a pipe whose other end only the test process holds:
-  // when that process ends, however it ends, the session ends with it.
-  Write(folder + "/session.sh", "pipewire &\nsway -c " + folder + "/sway.conf &\nread -r _\nkill 0\n");
+  // when that process ends, however it ends, the session ends with it (a
+  // killed process never ran its exit handler).
+  Write(folder + "/session.sh",
+        "pipewire &\nsway -c " + folder + "/sway.conf &\nread -r _\nrm -rf " + folder + "\nkill -KILL 0\n");
 }
 
 std::vector<std::string> BaseEnvironment(const std::string& folder) {
