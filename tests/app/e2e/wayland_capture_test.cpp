@@ -50,15 +50,10 @@ class WaylandCaptureEndToEnd : public testing::Test {
     ASSERT_EQ(AsUser(argv), 0);
   }
 
-  const z::test::SwaySession* session_ = nullptr;
-};
-
-TEST_F(WaylandCaptureEndToEnd, AutoSaveWritesTheDesktopWithoutTheDialogBySource) {
-  z::test::PortalTurn turn;
-  for (const char* source : {"screencopy", "portal"}) {
-    SCOPED_TRACE(source);
-    const std::string shots = session_->folder + "/shots-" + source;
-    ASSERT_EQ(AsUser({"mkdir", shots}), 0);
+  // A new folder that "Save automatically" writes BMP captures into.
+  std::string AutoSaveInto(const std::string& name) {
+    const std::string shots = session_->folder + "/" + name;
+    EXPECT_EQ(AsUser({"mkdir", shots}), 0);
     std::string device = shots;
     for (char& c : device) {
       if (c == '/') c = '\\';
@@ -66,15 +61,37 @@ TEST_F(WaylandCaptureEndToEnd, AutoSaveWritesTheDesktopWithoutTheDialogBySource)
     SetSetting("AutoSave", {"--dword", "1"});
     SetSetting("LastFormat", {"--string", "bmp"});
     SetSetting("LastFolder", {"--string", device});
-    const std::string reference = session_->folder + "/before-" + source + ".png";
-    ASSERT_EQ(AsUser({"grim", reference}), 0);
+    return shots;
+  }
 
-    int status = -1;
-    std::thread tool(
-        [&] { status = AsUser({z::test::BinDir() + "/zcapture"}, {std::string("ZERKO_SCREEN_SOURCE=") + source}); });
+  // Runs the tool on a thread of its own; ended after 20 s, so a step that
+  // never comes fails the test instead of holding it.
+  std::thread StartTool(const std::vector<std::string>& environment, int* status) {
+    return std::thread([this, environment, status] {
+      *status = AsUser({"timeout", "20", z::test::BinDir() + "/zcapture"}, environment);
+    });
+  }
+
+  // Presses "Now", the dialog's default button.
+  void PressNow() {
     const std::string dialog = WaitForWindow("Dediruz Er!");
     EXPECT_FALSE(dialog.empty()) << "the dialog did not appear";
-    if (!dialog.empty()) Keys(dialog, {"Return"});  // "Now", the default button
+    if (!dialog.empty()) Keys(dialog, {"Return"});
+  }
+
+  const z::test::SwaySession* session_ = nullptr;
+};
+
+TEST_F(WaylandCaptureEndToEnd, AutoSaveWritesTheDesktopWithoutTheDialogBySource) {
+  z::test::PortalTurn turn;
+  for (const char* source : {"screencopy", "portal"}) {
+    SCOPED_TRACE(source);
+    const std::string shots = AutoSaveInto(std::string("shots-") + source);
+    const std::string reference = session_->folder + "/before-" + source + ".png";
+    ASSERT_EQ(AsUser({"grim", reference}), 0);
+    int status = -1;
+    std::thread tool = StartTool({std::string("ZERKO_SCREEN_SOURCE=") + source}, &status);
+    PressNow();
     // After the save, the question; "No" ("Yes" is the default) ends the tool.
     const std::string question = WaitForWindow("Zerko Screen Capture");
     EXPECT_FALSE(question.empty()) << "the question did not appear";
@@ -84,6 +101,19 @@ TEST_F(WaylandCaptureEndToEnd, AutoSaveWritesTheDesktopWithoutTheDialogBySource)
     EXPECT_EQ(z::test::DifferingPixels(reference, shots + "/Screen001.bmp"), 0)
         << "-1: no picture, or one that could not be read";
   }
+}
+
+// No source can read the desktop: the tool saves nothing and asks nothing
+// (its capture failed), rather than saving a black picture.
+TEST_F(WaylandCaptureEndToEnd, WithNoSourceNothingIsSaved) {
+  const std::string shots = AutoSaveInto("shots-none");
+  int status = -1;
+  std::thread tool = StartTool(
+      {"WAYLAND_DISPLAY=wayland-none", "DBUS_SESSION_BUS_ADDRESS=unix:path=" + session_->folder + "/no-bus"}, &status);
+  PressNow();
+  tool.join();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(z::test::CaptureCommand({"ls", "-A", shots}), "");
 }
 
 }  // namespace
