@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -85,6 +86,15 @@ void WriteSessionFiles(const std::string& folder) {
             "exec sh " +
             folder + "/ready.sh\n");
   Write(folder + "/lsan.supp", "leak:libfontconfig.so\n");
+  // Only what the screen read needs of the portal's back ends: wlr's
+  // Screenshot and gtk's Access (which the Screenshot portal requires).
+  mkdir((folder + "/portals").c_str(), 0755);
+  Write(folder + "/portals/wlr.portal",
+        "[portal]\nDBusName=org.freedesktop.impl.portal.desktop.wlr\n"
+        "Interfaces=org.freedesktop.impl.portal.Screenshot;\nUseIn=sway;\n");
+  Write(folder + "/portals/gtk.portal",
+        "[portal]\nDBusName=org.freedesktop.impl.portal.desktop.gtk\n"
+        "Interfaces=org.freedesktop.impl.portal.Access;\nUseIn=sway;\n");
   Write(folder + "/ready.sh",
         "dbus-update-activation-environment WAYLAND_DISPLAY DISPLAY XDG_CURRENT_DESKTOP\n"
         "env > " +
@@ -144,6 +154,9 @@ void StopSway() {
   kill(-running->group, SIGTERM);
   waitpid(running->group, nullptr, 0);
   kill(-running->group, SIGKILL);  // whatever of it is still shutting down
+  // Its processes were handed to us as they were orphaned: reap them all.
+  while (waitpid(-running->group, nullptr, 0) > 0) {
+  }
   std::error_code ignored;
   fs::remove_all(running->session.folder, ignored);
 }
@@ -241,6 +254,9 @@ const SwaySession* StartSway(std::string* why) {
   WriteSessionFiles(folder);
   int lifeline[2];
   if (pipe2(lifeline, O_CLOEXEC) != 0) return Fail(running, why, "no pipe");
+  // The session's processes outlive their parents (D-Bus activation): they
+  // come to us then, not to an init that may never reap them.
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
   running->lifeline = lifeline[1];
   running->group = SpawnGroup(AsSessionUser(running->session, {"dbus-run-session", "--", "sh", folder + "/session.sh"}),
                               folder + "/log", lifeline[0]);
@@ -256,11 +272,11 @@ const SwaySession* StartSway(std::string* why) {
     return Fail(running, why, "PipeWire did not start");
   }
   int status = -1;
-  CaptureCommand(
-      AsSessionUser(running->session,
-                    {"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
-                     "org.freedesktop.DBus.StartServiceByName", "string:org.freedesktop.portal.Desktop", "uint32:0"}),
-      &status);
+  CaptureCommand(AsSessionUser(running->session, {"dbus-send", "--session", "--print-reply", "--reply-timeout=60000",
+                                                  "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                  "org.freedesktop.DBus.StartServiceByName",
+                                                  "string:org.freedesktop.portal.Desktop", "uint32:0"}),
+                 &status);
   if (status != 0) return Fail(running, why, "the portal did not start");
   if (!WaitUntil([&] { return BackgroundsShown(*running); }, 10s, group)) {
     return Fail(running, why, "the backgrounds did not appear");
