@@ -206,6 +206,11 @@ extern const Bootstrap kHeadlessBootstrap;  // platform/display/headless
 // ERROR_PROC_NOT_FOUND: no entry), the same answer on every call.
 const Driver* DriverOf(const Bootstrap& bootstrap);
 
+// The driver to serve once `windows` is open: on a Wayland session the X11
+// back end's screen reads come from the compositor (platform/display/wayland);
+// any other back end is served as it is.
+const Driver& WithCompositorScreen(const Driver& windows);
+
 // The back end in use, chosen and opened on the first call: X11 when a display
 // can be opened, else headless. Never fails.
 const Driver& CurrentDriver();

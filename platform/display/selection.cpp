@@ -12,6 +12,7 @@ const Bootstrap* const kBootstraps[] = {&kX11Bootstrap, &kHeadlessBootstrap};
 
 std::mutex selection_lock;
 const Driver* current = nullptr;
+const Driver* serving = nullptr;  // current, with the desktop's screen reads
 
 const Driver* OpenFirstAvailable() {
   for (const Bootstrap* b : kBootstraps) {
@@ -25,9 +26,11 @@ const Driver* OpenFirstAvailable() {
 
 const Driver& CurrentDriver() {
   std::lock_guard<std::mutex> hold(selection_lock);
-  if (!current) current = OpenFirstAvailable();
-  // Headless always opens; the table ends with it.
-  return *current;
+  if (!current) {
+    current = OpenFirstAvailable();  // headless always opens; the table ends with it
+    serving = &WithCompositorScreen(*current);
+  }
+  return *serving;
 }
 
 bool UseDriver(const char* name) {
@@ -40,6 +43,7 @@ bool UseDriver(const char* name) {
     if (!driver->Open()) return false;
     if (current) current->Close();
     current = driver;
+    serving = &WithCompositorScreen(*current);
     return true;
   }
   return false;

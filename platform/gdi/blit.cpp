@@ -63,12 +63,16 @@ BOOL BitBlt(HDC dstDc, int x, int y, int width, int height, HDC srcDc, int srcX,
   if (IsEmpty(area)) return TRUE;
   const RECT srcArea{area.left + shift.x, area.top + shift.y, area.right + shift.x, area.bottom + shift.y};
 
-  if (code == 0xCC && CopyScreenDirect(*src, srcArea, canvas.surface, area)) {
+  // A screen that could not be read is not read a second time below.
+  const DirectCopy direct =
+      code == 0xCC ? CopyScreenDirect(*src, srcArea, canvas.surface, area) : DirectCopy::NotApplicable;
+  if (direct == DirectCopy::Failed) return FALSE;
+  if (direct == DirectCopy::Copied) {
     dst->Note(area);
     return TRUE;
   }
   SourcePixels source;
-  if (!source.Load(*src, srcArea)) return Fail(ERROR_NOT_SUPPORTED);
+  if (!source.Load(*src, srcArea)) return FALSE;
   DWORD pattern = 0;
   if (RopUsesPattern(code) && !PatternPixel(*dst, canvas.surface.format, &pattern)) return TRUE;
   RGBQUAD mono[2];

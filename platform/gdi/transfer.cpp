@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/gdi/rop.h"
+#include "platform/kernel/errors.h"
 
 namespace z::gdi {
 
@@ -33,6 +34,19 @@ void FillRows(const Surface& dst, const RECT& area, BYTE code, DWORD pattern) {
 namespace {
 
 bool ByteAligned(int x, int bits) { return (static_cast<long long>(x) * bits) % 8 == 0; }
+
+// One read of the screen; a failure keeps the display's reason as the last
+// error (a desktop that refused the copy), else says the read is not supported.
+bool ReadScreen(const RECT& area, const z::display::PixelBuffer& out) {
+  const DWORD before = GetLastError();
+  SetLastError(ERROR_SUCCESS);
+  if (z::display::CurrentDriver().CopyScreen(area, out)) {
+    SetLastError(before);
+    return true;
+  }
+  if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_NOT_SUPPORTED);
+  return false;
+}
 
 }  // namespace
 
@@ -92,12 +106,15 @@ bool SourcePixels::Load(const Dc& dc, const RECT& area) {
     origin_ = {area.left, area.top};
     return true;
   }
-  if (dc.target != Dc::Target::Screen) return false;
+  if (dc.target != Dc::Target::Screen) {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return false;
+  }
   const int w = area.right - area.left, h = area.bottom - area.top;
   copy_.assign(static_cast<std::size_t>(w) * h, 0);
   const z::display::PixelBuffer out{reinterpret_cast<BYTE*>(copy_.data()), static_cast<std::ptrdiff_t>(w) * 4, w, h,
                                     z::display::PixelLayout::Bgrx32};
-  if (!z::display::CurrentDriver().CopyScreen(area, out)) return false;
+  if (!ReadScreen(area, out)) return false;
   surface_ = SurfaceOf(out);
   origin_ = {0, 0};
   return true;
@@ -123,14 +140,16 @@ PixelConverter ConverterFor(const Dc& src, const PixelFormat& from, const Dc& ds
   return PixelConverter(from, to);
 }
 
-bool CopyScreenDirect(const Dc& src, const RECT& srcArea, const Surface& dst, const RECT& dstArea) {
+DirectCopy CopyScreenDirect(const Dc& src, const RECT& srcArea, const Surface& dst, const RECT& dstArea) {
   Canvas canvas;
   z::display::PixelLayout layout;
-  if (src.target != Dc::Target::Screen || src.GetCanvas(&canvas) || !LayoutOf(dst.format, &layout)) return false;
+  if (src.target != Dc::Target::Screen || src.GetCanvas(&canvas) || !LayoutOf(dst.format, &layout)) {
+    return DirectCopy::NotApplicable;
+  }
   const z::display::PixelBuffer out{
       dst.Row(dstArea.top) + static_cast<std::ptrdiff_t>(dstArea.left) * z::display::BytesPerPixel(layout),
       dst.stride, dstArea.right - dstArea.left, dstArea.bottom - dstArea.top, layout};
-  return z::display::CurrentDriver().CopyScreen(srcArea, out);
+  return ReadScreen(srcArea, out) ? DirectCopy::Copied : DirectCopy::Failed;
 }
 
 }  // namespace z::gdi

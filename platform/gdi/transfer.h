@@ -23,7 +23,8 @@ class SourcePixels {
  public:
   // The bounds of the source surface (its whole size).
   static bool Bounds(const Dc& dc, RECT* bounds);
-  // Makes `area` (source surface coordinates, inside its bounds) readable.
+  // Makes `area` (source surface coordinates, inside its bounds) readable;
+  // false with the last error set (the display's reason for a screen).
   bool Load(const Dc& dc, const RECT& area);
   const Surface& surface() const { return surface_; }
   // Where `area`'s top-left pixel lies in surface().
@@ -42,8 +43,10 @@ class SourcePixels {
 PixelConverter ConverterFor(const Dc& src, const PixelFormat& from, const Dc& dst, const PixelFormat& to,
                             RGBQUAD monoColors[2]);
 
-// Copies the screen straight into the destination when the raster operation
-// is a plain copy and the destination has a display layout.
-bool CopyScreenDirect(const Dc& src, const RECT& srcArea, const Surface& dst, const RECT& dstArea);
+// Copies the screen straight into the destination when the source is the
+// screen and the destination has a display layout; Failed leaves the
+// display's reason as the last error.
+enum class DirectCopy { NotApplicable, Copied, Failed };
+DirectCopy CopyScreenDirect(const Dc& src, const RECT& srcArea, const Surface& dst, const RECT& dstArea);
 
 }  // namespace z::gdi

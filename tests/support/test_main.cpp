@@ -33,6 +33,9 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   z::test::InitTempRoot();
   unsetenv("DISPLAY");
+  // A developer's own Wayland desktop must not take the X tests' screen reads.
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("XDG_SESSION_TYPE");
   int rc = RUN_ALL_TESTS();
   z::test::RemoveTempRoot();
   return rc;

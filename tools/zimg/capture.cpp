@@ -111,6 +111,12 @@ bool CopyArea(const Image& from, RECT area, Image* to) {
   return copied;
 }
 
+// Why the screen could not be read: a Wayland desktop may refuse it.
+std::string ScreenReadFailure() {
+  return GetLastError() == ERROR_ACCESS_DENIED ? "the desktop refused the screen capture"
+                                               : "the screen could not be read";
+}
+
 int CaptureFailed(const std::string& reason) {
   std::fprintf(stderr, "zimg: capture: %s\n", reason.c_str());
   return 1;
@@ -164,7 +170,7 @@ int RunCapture(CommandArgs& args) {
   if (!ReadRequest(args, &request)) return kUsageError;
   if (request.delaySeconds) Sleep(static_cast<DWORD>(request.delaySeconds * 1000));
   Image screen;
-  if (!CaptureScreen(&screen)) return CaptureFailed("the screen could not be read");
+  if (!CaptureScreen(&screen)) return CaptureFailed(ScreenReadFailure());
   if (request.pointer && !DrawPointer(&screen)) return CaptureFailed("the pointer's picture is not known");
   RECT area{0, 0, screen.bits.header->biWidth, screen.bits.header->biHeight};
   std::string reason;
