@@ -199,6 +199,46 @@ std::vector<unsigned long> Desktop::Cardinals(const std::string& window, const s
   return values;
 }
 
+std::vector<std::string> Desktop::AtomNames(const std::string& window, const std::string& property) {
+  std::vector<std::string> names;
+  Display* x = XOpenDisplay(display_.c_str());
+  if (!x) return names;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  XGetWindowProperty(x, std::stoul(window), XInternAtom(x, property.c_str(), False), 0, 1 << 16, False, XA_ATOM, &type,
+                     &format, &count, &after, &data);
+  if (data && format == 32) {
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < count; ++i) {
+      if (char* name = XGetAtomName(x, atoms[i])) {
+        names.emplace_back(name);
+        XFree(name);
+      }
+    }
+  }
+  if (data) XFree(data);
+  XCloseDisplay(x);
+  return names;
+}
+
+PlainWindow::PlainWindow(const Desktop& desktop) : display_(XOpenDisplay(desktop.display().c_str())) {
+  if (!display_) return;
+  window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 40, 40, 200, 120, 0, 0, 0);
+  XStoreName(display_, window_, "Plain window");
+  XMapWindow(display_, window_);
+  XSync(display_, False);
+}
+
+PlainWindow::~PlainWindow() {
+  if (!display_) return;
+  XDestroyWindow(display_, window_);
+  XCloseDisplay(display_);
+}
+
+std::string PlainWindow::Id() const { return std::to_string(window_); }
+
 Tool::Tool() : program_(BinDir() + "/zcapture") {}
 
 // Children built with the leak checker get the test programs' suppressions

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+struct _XDisplay;  // Xlib's Display
+
 namespace z::test {
 
 struct Geometry {
@@ -42,6 +44,8 @@ class Desktop {
   std::string FocusedWindow();
   // A property of 32-bit CARDINAL items; empty when the window has none.
   std::vector<unsigned long> Cardinals(const std::string& window, const std::string& property);
+  // The names in a property of ATOM items; empty when the window has none.
+  std::vector<std::string> AtomNames(const std::string& window, const std::string& property);
   // Asks the window to close as a window manager does (WM_DELETE_WINDOW).
   void RequestClose(const std::string& window);
 
@@ -65,6 +69,21 @@ class Tool {
  private:
   std::string program_;
   pid_t pid_ = -1;
+};
+
+// A plain top-level window of a client of its own, with no size hints: the
+// kind a window manager lets the user resize and maximise.
+class PlainWindow {
+ public:
+  explicit PlainWindow(const Desktop& desktop);
+  ~PlainWindow();
+  PlainWindow(const PlainWindow&) = delete;
+  PlainWindow& operator=(const PlainWindow&) = delete;
+  std::string Id() const;
+
+ private:
+  _XDisplay* display_ = nullptr;
+  unsigned long window_ = 0;
 };
 
 // Pixels that differ between two pictures (ImageMagick's compare -metric AE).

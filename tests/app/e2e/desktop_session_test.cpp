@@ -2,6 +2,7 @@
 // once with no window manager and once under openbox, through real input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 
@@ -65,6 +66,21 @@ class DesktopSession : public z::test::CaptureEndToEnd, public testing::WithPara
   }
 
   std::string DevicePathOf(const std::string& host) { return z::Utf8FromWide(z::DevicePath(host)); }
+
+  // What the window manager allows for a window, once it has said so (it
+  // does when it takes the window in).
+  std::vector<std::string> AllowedActions(const std::string& window) {
+    std::vector<std::string> actions;
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    while ((actions = Screen().AtomNames(window, "_NET_WM_ALLOWED_ACTIONS")).empty() &&
+           std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(20ms);
+    }
+    return actions;
+  }
+  static bool Has(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+  }
 };
 
 // An icon's pictures by size: 0xAARRGGBB, not premultiplied, rows from the top.
@@ -354,28 +370,55 @@ TEST_P(DesktopSession, TabReachesTheFolderBarAndDoubleClickingDotDotGoesUp) {
   EXPECT_TRUE(Captures().empty());
 }
 
+// Each fixed-size window says so, and the window manager draws its own
+// conclusion: no resizing, no maximising. A plain window beside them keeps
+// both, so the absence is openbox's reading of our hints, not its habit.
 TEST_P(DesktopSession, DialogsOfFixedSizeSaySoAndCarryTheProcessId) {
   Tool tool;
-  const std::string save_as = StartToSavePictureAs(tool);
+  auto expect_fixed = [&](const std::string& window, const std::string& what) {
+    SCOPED_TRACE(what);
+    const std::string hints = z::test::CaptureCommand({"xprop", "-id", window, "WM_NORMAL_HINTS"});
+    const Geometry g = Screen().GeometryOf(window);
+    const std::string size = std::to_string(g.width) + " by " + std::to_string(g.height);
+    EXPECT_NE(hints.find("minimum size: " + size), std::string::npos) << hints;
+    EXPECT_NE(hints.find("maximum size: " + size), std::string::npos) << hints;
+    // Move, minimise and close only: no maximise, no resize.
+    const std::string motif = z::test::CaptureCommand({"xprop", "-id", window, "_MOTIF_WM_HINTS"});
+    EXPECT_NE(motif.find("= 0x1, 0x2c, 0x0, 0x0, 0x0"), std::string::npos) << motif;
+    const std::string pid = z::test::CaptureCommand({"xprop", "-id", window, "_NET_WM_PID"});
+    EXPECT_NE(pid.find("= " + std::to_string(tool.Pid())), std::string::npos) << pid;
+    if (!GetParam()) return;
+    const std::vector<std::string> actions = AllowedActions(window);
+    EXPECT_TRUE(Has(actions, "_NET_WM_ACTION_CLOSE"));
+    EXPECT_TRUE(Has(actions, "_NET_WM_ACTION_MOVE"));
+    for (const char* denied :
+         {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"}) {
+      EXPECT_FALSE(Has(actions, denied)) << denied;
+    }
+  };
+  const std::string dialog = StartTool(tool);
+  ASSERT_FALSE(dialog.empty());
+  expect_fixed(dialog, "capture dialog");
+  const std::string save_as = OpenSavePictureAs(dialog);
   ASSERT_FALSE(save_as.empty());
-  const std::string hints = z::test::CaptureCommand({"xprop", "-id", save_as, "WM_NORMAL_HINTS"});
-  const Geometry g = Screen().GeometryOf(save_as);
-  const std::string size = std::to_string(g.width) + " by " + std::to_string(g.height);
-  EXPECT_NE(hints.find("minimum size: " + size), std::string::npos) << hints;
-  EXPECT_NE(hints.find("maximum size: " + size), std::string::npos) << hints;
-  // Move, minimise and close only: no maximise, no resize.
-  const std::string motif = z::test::CaptureCommand({"xprop", "-id", save_as, "_MOTIF_WM_HINTS"});
-  EXPECT_NE(motif.find("= 0x1, 0x2c, 0x0, 0x0, 0x0"), std::string::npos) << motif;
-  if (GetParam()) {  // and openbox offers neither
-    const std::string actions = z::test::CaptureCommand({"xprop", "-id", save_as, "_NET_WM_ALLOWED_ACTIONS"});
-    EXPECT_NE(actions.find("_NET_WM_ACTION_CLOSE"), std::string::npos) << actions;
-    EXPECT_EQ(actions.find("_NET_WM_ACTION_MAXIMIZE"), std::string::npos) << actions;
-    EXPECT_EQ(actions.find("_NET_WM_ACTION_RESIZE"), std::string::npos) << actions;
-  }
-  const std::string pid = z::test::CaptureCommand({"xprop", "-id", save_as, "_NET_WM_PID"});
-  EXPECT_NE(pid.find("= " + std::to_string(tool.Pid())), std::string::npos) << pid;
+  expect_fixed(save_as, "Save Picture As");
+  EraseName(save_as);
+  Screen().Type(save_as, "red/blue");
+  Screen().Key(save_as, "Return");
+  const std::string refused = Screen().WaitForOtherWindow(z::test::kQuestionTitle, save_as, 10s);
+  ASSERT_FALSE(refused.empty());
+  expect_fixed(refused, "message box");
+  Screen().Key(refused, "Return");
+  ASSERT_TRUE(Screen().WaitUntilGone(refused, 5s));
   Screen().Key(save_as, "Escape");
   EXPECT_EQ(tool.Wait(10s), 0);
+  if (GetParam()) {
+    const z::test::PlainWindow plain(Screen());
+    const std::vector<std::string> actions = AllowedActions(plain.Id());
+    for (const char* kept : {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"}) {
+      EXPECT_TRUE(Has(actions, kept)) << kept;
+    }
+  }
 }
 
 // The desktop shows the program's icon for each of its windows: the capture
