@@ -4,14 +4,15 @@
 #include <string>
 
 #include "app/capture.h"
+#include "app/capture_name.h"
 #include "app/capture_settings.h"
 #include "imaging/core/image.h"
-#include "imaging/formats/img_format_registry.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
 #include "tools/zimg/capture_area.h"
 #include "tools/zimg/capture_clipboard.h"
+#include "tools/zimg/capture_module.h"
 #include "tools/zimg/capture_output.h"
 #include "tools/zimg/capture_pointer.h"
 #include "tools/zimg/capture_select.h"
@@ -126,8 +127,6 @@ int CaptureFailed(const std::string& reason) {
 // whole screen when the click was on the bare desktop, as the root window
 // is what lies there.
 bool SelectedArea(const Image& screen, bool withFrame, RECT* area, std::string* reason) {
-  // The codec modules are found before the choice, so that saving after Enter need not wait for them.
-  GetRegistry()->Scan();
   POINT point{};
   switch (SelectRegion(screen, area, &point)) {
     case Choice::Region:
@@ -156,6 +155,14 @@ bool RequestedArea(const CaptureRequest& r, const Image& screen, RECT* area, std
   return false;
 }
 
+// The name the format of the saved file is known by: OUT's extension, the
+// asked-for format or the last used one; the clipboard's first type.
+std::u16string SavedFormatName(const CaptureRequest& r) {
+  if (!r.out.empty()) return z::WideFromUtf8(r.out);
+  if (r.clipboard) return u"png";
+  return r.format.empty() ? ProposedCaptureFormat() : z::WideFromUtf8(r.format);
+}
+
 // The device path to write and the quality to write it with.
 std::u16string OutputPath(const CaptureRequest& r, unsigned long* quality) {
   if (r.out.empty()) return NextCaptureName(z::WideFromUtf8(r.format), quality);
@@ -168,9 +175,14 @@ std::u16string OutputPath(const CaptureRequest& r, unsigned long* quality) {
 int RunCapture(CommandArgs& args) {
   CaptureRequest request;
   if (!ReadRequest(args, &request)) return kUsageError;
+  // The plug-ins are searched while the screen is read, so that neither
+  // the save nor, after a choice, Enter waits for them.
+  FormatModulePreload module(SavedFormatName(request));
   if (request.delaySeconds) Sleep(static_cast<DWORD>(request.delaySeconds * 1000));
   Image screen;
-  if (!CaptureScreen(&screen)) return CaptureFailed(ScreenReadFailure());
+  const bool read = CaptureScreen(&screen);
+  module.Wait();
+  if (!read) return CaptureFailed(ScreenReadFailure());
   if (request.pointer && !DrawPointer(&screen)) return CaptureFailed("the pointer's picture is not known");
   RECT area{0, 0, screen.bits.header->biWidth, screen.bits.header->biHeight};
   std::string reason;
