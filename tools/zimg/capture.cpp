@@ -126,9 +126,9 @@ int CaptureFailed(const std::string& reason) {
 // A region dragged on the frozen screen, or the window clicked on: the
 // whole screen when the click was on the bare desktop, as the root window
 // is what lies there.
-bool SelectedArea(const Image& screen, bool withFrame, RECT* area, std::string* reason) {
+bool SelectedArea(const Image& screen, bool withFrame, SelectionWindow* window, RECT* area, std::string* reason) {
   POINT point{};
-  switch (SelectRegion(screen, area, &point)) {
+  switch (SelectRegion(screen, window, area, &point)) {
     case Choice::Region:
       return true;
     case Choice::Point:
@@ -142,11 +142,13 @@ bool SelectedArea(const Image& screen, bool withFrame, RECT* area, std::string* 
 }
 
 // The area of the request on the captured screen; false with the reason.
-bool RequestedArea(const CaptureRequest& r, const Image& screen, RECT* area, std::string* reason) {
+// A choice on the screen is made in window.
+bool RequestedArea(const CaptureRequest& r, const Image& screen, SelectionWindow* window, RECT* area,
+                   std::string* reason) {
   switch (r.source) {
     case Source::Screen: return true;
     case Source::Select:
-      return SelectedArea(screen, r.withFrame, area, reason);
+      return SelectedArea(screen, r.withFrame, window, area, reason);
     case Source::Region: *area = r.region; return true;
     case Source::Active: return ActiveWindowArea(r.withFrame, area, reason);
     case Source::Window: return WindowArea(r.which, r.withFrame, area, reason);
@@ -186,7 +188,8 @@ int RunCapture(CommandArgs& args) {
   if (request.pointer && !DrawPointer(&screen)) return CaptureFailed("the pointer's picture is not known");
   RECT area{0, 0, screen.bits.header->biWidth, screen.bits.header->biHeight};
   std::string reason;
-  if (!RequestedArea(request, screen, &area, &reason)) return CaptureFailed(reason);
+  SelectionWindow chooser;  // gone from the screen once chosen, destroyed after the save
+  if (!RequestedArea(request, screen, &chooser, &area, &reason)) return CaptureFailed(reason);
   Image part;
   const bool whole = request.source == Source::Screen;
   if (!whole && !CopyArea(screen, area, &part)) return CaptureFailed("the area lies outside the screen");
