@@ -151,6 +151,9 @@ constexpr unsigned kMaxBands = 4;
 
 void ConvertPixels(const BYTE* src, std::ptrdiff_t srcStride, const MaskedFormat& from, const PixelBuffer& to) {
   const long long pixels = static_cast<long long>(to.width) * to.height;
+  // A screen read converts each small band as it arrives: those never ask
+  // how many cores there are (a file read each time).
+  if (pixels < 2 * kPixelsPerBand || to.height < 2) return ConvertRows(src, srcStride, from, to, 0, to.height);
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const int bands = static_cast<int>(std::min<long long>({pixels / kPixelsPerBand, kMaxBands, cores, to.height}));
   if (bands <= 1) return ConvertRows(src, srcStride, from, to, 0, to.height);

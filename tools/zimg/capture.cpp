@@ -4,14 +4,15 @@
 #include <string>
 
 #include "app/capture.h"
+#include "app/capture_name.h"
 #include "app/capture_settings.h"
 #include "imaging/core/image.h"
-#include "imaging/formats/img_format_registry.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
 #include "tools/zimg/capture_area.h"
 #include "tools/zimg/capture_clipboard.h"
+#include "tools/zimg/capture_module.h"
 #include "tools/zimg/capture_output.h"
 #include "tools/zimg/capture_pointer.h"
 #include "tools/zimg/capture_select.h"
@@ -125,11 +126,9 @@ int CaptureFailed(const std::string& reason) {
 // A region dragged on the frozen screen, or the window clicked on: the
 // whole screen when the click was on the bare desktop, as the root window
 // is what lies there.
-bool SelectedArea(const Image& screen, bool withFrame, RECT* area, std::string* reason) {
-  // The codec modules are found before the choice, so that saving after Enter need not wait for them.
-  GetRegistry()->Scan();
+bool SelectedArea(const Image& screen, bool withFrame, SelectionWindow* window, RECT* area, std::string* reason) {
   POINT point{};
-  switch (SelectRegion(screen, area, &point)) {
+  switch (SelectRegion(screen, window, area, &point)) {
     case Choice::Region:
       return true;
     case Choice::Point:
@@ -143,17 +142,27 @@ bool SelectedArea(const Image& screen, bool withFrame, RECT* area, std::string* 
 }
 
 // The area of the request on the captured screen; false with the reason.
-bool RequestedArea(const CaptureRequest& r, const Image& screen, RECT* area, std::string* reason) {
+// A choice on the screen is made in window.
+bool RequestedArea(const CaptureRequest& r, const Image& screen, SelectionWindow* window, RECT* area,
+                   std::string* reason) {
   switch (r.source) {
     case Source::Screen: return true;
     case Source::Select:
-      return SelectedArea(screen, r.withFrame, area, reason);
+      return SelectedArea(screen, r.withFrame, window, area, reason);
     case Source::Region: *area = r.region; return true;
     case Source::Active: return ActiveWindowArea(r.withFrame, area, reason);
     case Source::Window: return WindowArea(r.which, r.withFrame, area, reason);
     case Source::Monitor: return MonitorArea(r.which, area, reason);
   }
   return false;
+}
+
+// The name the format of the saved file is known by: OUT's extension, the
+// asked-for format or the last used one; the clipboard's first type.
+std::u16string SavedFormatName(const CaptureRequest& r) {
+  if (!r.out.empty()) return z::WideFromUtf8(r.out);
+  if (r.clipboard) return u"png";
+  return r.format.empty() ? ProposedCaptureFormat() : z::WideFromUtf8(r.format);
 }
 
 // The device path to write and the quality to write it with.
@@ -168,13 +177,19 @@ std::u16string OutputPath(const CaptureRequest& r, unsigned long* quality) {
 int RunCapture(CommandArgs& args) {
   CaptureRequest request;
   if (!ReadRequest(args, &request)) return kUsageError;
+  // The plug-ins are searched while the screen is read, so that neither
+  // the save nor, after a choice, Enter waits for them.
+  FormatModulePreload module(SavedFormatName(request));
   if (request.delaySeconds) Sleep(static_cast<DWORD>(request.delaySeconds * 1000));
   Image screen;
-  if (!CaptureScreen(&screen)) return CaptureFailed(ScreenReadFailure());
+  const bool read = CaptureScreen(&screen);
+  module.Wait();
+  if (!read) return CaptureFailed(ScreenReadFailure());
   if (request.pointer && !DrawPointer(&screen)) return CaptureFailed("the pointer's picture is not known");
   RECT area{0, 0, screen.bits.header->biWidth, screen.bits.header->biHeight};
   std::string reason;
-  if (!RequestedArea(request, screen, &area, &reason)) return CaptureFailed(reason);
+  SelectionWindow chooser;  // gone from the screen once chosen, destroyed after the save
+  if (!RequestedArea(request, screen, &chooser, &area, &reason)) return CaptureFailed(reason);
   Image part;
   const bool whole = request.source == Source::Screen;
   if (!whole && !CopyArea(screen, area, &part)) return CaptureFailed("the area lies outside the screen");

@@ -107,15 +107,20 @@ bool RegisterSelectClass() {
 
 }  // namespace
 
-Choice SelectRegion(const Image& screen, RECT* region, POINT* point) {
+SelectionWindow::~SelectionWindow() {
+  if (hwnd_) DestroyWindow(hwnd_);
+}
+
+Choice SelectRegion(const Image& screen, SelectionWindow* window, RECT* region, POINT* point) {
   if (!AppInstance()) SetAppInstance(GetModuleHandleW(nullptr));  // the tracker's icon
-  if (!screen.bits.header || !RegisterSelectClass()) return Choice::Cancelled;
+  if (window->hwnd_ || !screen.bits.header || !RegisterSelectClass()) return Choice::Cancelled;
   Selection state;
   state.screen = &screen;
   selection = &state;
   const int width = screen.bits.header->biWidth, height = screen.bits.header->biHeight;
   HWND hwnd = CreateWindowExW(WS_EX_TOPMOST, kSelectClass, u"Select a region", WS_POPUP | WS_VISIBLE, 0, 0, width,
                               height, nullptr, nullptr, AppInstance(), nullptr);
+  window->hwnd_ = hwnd;
   if (hwnd) {
     SetForegroundWindow(hwnd);
     SetFocus(hwnd);
@@ -124,7 +129,9 @@ Choice SelectRegion(const Image& screen, RECT* region, POINT* point) {
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
     }
-    DestroyWindow(hwnd);
+    // Returns once the window is off the screen; tearing it down (its
+    // shared memory with the server, a screen-sized store) waits.
+    ShowWindow(hwnd, SW_HIDE);
   }
   selection = nullptr;
   if (state.choice == Choice::Region) state.tracker.GetNormalizedRect(region);

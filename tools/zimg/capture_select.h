@@ -11,6 +11,22 @@ class Image;
 
 enum class Choice { Cancelled, Region, Point };
 
+// The window the choice is made on. The choice takes it off the screen at
+// once; it is destroyed, with the memory behind it, only when this goes, so
+// that the caller may save the picture first.
+class SelectionWindow {
+ public:
+  SelectionWindow() = default;
+  ~SelectionWindow();
+  SelectionWindow(const SelectionWindow&) = delete;
+  SelectionWindow& operator=(const SelectionWindow&) = delete;
+
+ private:
+  friend Choice SelectRegion(const Image&, SelectionWindow*, RECT*, POINT*);
+  HWND hwnd_ = nullptr;
+};
+
 // A region or a point of the picture, which is the screen from (0, 0); only
-// the one chosen is written.
-Choice SelectRegion(const Image& screen, RECT* region, POINT* point);
+// the one chosen is written. The window is made in `window`, which must not
+// hold one yet.
+Choice SelectRegion(const Image& screen, SelectionWindow* window, RECT* region, POINT* point);

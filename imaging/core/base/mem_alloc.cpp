@@ -1,5 +1,6 @@
 #include "imaging/core/base/mem_alloc.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -7,7 +8,9 @@
 namespace {
 
 constinit DefaultMemAlloc defaultAllocator;
-constinit MemAlloc* currentAllocator = &defaultAllocator;
+// Set by the format registry, which may run on a thread of its own while
+// pictures are made.
+constinit std::atomic<MemAlloc*> currentAllocator{&defaultAllocator};
 
 constexpr DWORD kVga16Colors[16] = {
     0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
@@ -131,8 +134,8 @@ void DefaultMemAlloc::FreeAligned(void* block) {
 
 MemAlloc* DefaultMemAlloc::Release() { return this; }
 
-MemAlloc* GetMemAlloc() { return currentAllocator; }
+MemAlloc* GetMemAlloc() { return currentAllocator.load(); }
 
-void SetMemAlloc(MemAlloc* allocator) { currentAllocator = allocator ? allocator : &defaultAllocator; }
+void SetMemAlloc(MemAlloc* allocator) { currentAllocator.store(allocator ? allocator : &defaultAllocator); }
 
 MemAlloc* GetDefaultMemAlloc() { return &defaultAllocator; }

@@ -45,9 +45,11 @@ class ShmImage {
   }
   void Release() {
     if (attached_) {
-      ErrorTrap trap;
+      // Not waited for: every put was, so the server reads the segment no
+      // more, and the segment, marked for removal, lasts until both have let
+      // go. Whoever lets go last frees its pages; let that be the server.
       XShmDetach(display_, &segment_);
-      trap.Errors();
+      XFlush(display_);
     }
     if (segment_.shmaddr) shmdt(segment_.shmaddr);
     if (image_) {

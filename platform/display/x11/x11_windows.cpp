@@ -277,6 +277,9 @@ void ShowNativeWindow(NativeWindow window, bool visible) {
     XWithdrawWindow(d, w, DefaultScreen(d));
   }
   trap.Errors();
+  // A hidden window's pixels are drawn again when it shows: the server may
+  // free their shared memory meanwhile, while this process goes on.
+  if (!visible) ReleasePresentation(window);
   // A shown list holds the pointer: clicks on our own windows still reach
   // them, a click anywhere else comes to the list, which closes.
   if (visible && popup) {

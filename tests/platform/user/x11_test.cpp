@@ -286,6 +286,33 @@ TEST_F(X11Windows, ADestroyedWindowIsOffTheScreenAtOnce) {
   EXPECT_NE(PixelAt(350, 350), "#FF0000");
 }
 
+// Hiding lets go of what the window's pixels were shown through; shown
+// again, it is painted and shown as before.
+TEST_F(X11Windows, AHiddenWindowIsOffTheScreenAtOnceAndShowsAgain) {
+  HWND hwnd = CreateWindowExW(0, kRecorderClass, u"Green", WS_POPUP | WS_VISIBLE, 300, 300, 100, 100, nullptr, nullptr,
+                              nullptr, nullptr);
+  windows_.push_back(hwnd);
+  Recorder::Get().hook = [](HWND h, UINT msg, WPARAM, LPARAM, LRESULT* result) {
+    if (msg != WM_PAINT) return false;
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+    RECT all{0, 0, 100, 100};
+    FillRect(dc, &all, green);
+    DeleteObject(green);
+    EndPaint(h, &ps);
+    *result = 0;
+    return true;
+  };
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(PumpUntil([] { return PixelAt(350, 350) == "#00FF00"; })) << round;
+    ShowWindow(hwnd, SW_HIDE);
+    EXPECT_NE(PixelAt(350, 350), "#00FF00") << round;
+    ShowWindow(hwnd, SW_SHOW);
+  }
+  Recorder::Get().hook = nullptr;
+}
+
 // A second process, started with its output on a pipe.
 class Helper {
  public:

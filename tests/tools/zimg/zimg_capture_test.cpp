@@ -427,6 +427,23 @@ TEST_P(ZimgCapture, ARegionChosenWithTheMouse) {
   EXPECT_TRUE(picture == expected);
 }
 
+// The window the choice is made on has left the screen by the time the
+// file is there, though it is torn down only after the save.
+TEST_P(ZimgCapture, TheSelectionWindowIsGoneOnceTheFileIsThere) {
+  const std::string out = dir_ + "/gone.png";
+  bool fileSeen = false, windowSeen = true;
+  const Outcome run = Select({out}, [&] {
+    Xdo({"mousemove", "10", "10", "mousedown", "1"});
+    Xdo({"mousemove", "60", "50", "mouseup", "1"});
+    Xdo({"key", "Return"});
+    fileSeen = WaitFor([&] { return std::filesystem::exists(out); });
+    windowSeen = z::test::RunCommand({"xdotool", "search", "--onlyvisible", "--name", "^Select a region$"}) == 0;
+  });
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(fileSeen);
+  EXPECT_FALSE(windowSeen);
+}
+
 TEST_P(ZimgCapture, EscapeCancelsTheChoice) {
   const Outcome run = Select({dir_ + "/cancelled.png"}, [] { Xdo({"key", "Escape"}); });
   EXPECT_EQ(run.status, 1);
