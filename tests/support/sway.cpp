@@ -285,4 +285,11 @@ const SwaySession* StartSway(std::string* why) {
   return &running->session;
 }
 
+void SwayTest::SetUp() {
+  if (!SwayInstalled()) GTEST_SKIP() << "sway is not installed (scripts/install-deps installs it)";
+  std::string why;
+  session_ = StartSway(&why);
+  ASSERT_NE(session_, nullptr) << why;
+}
+
 }  // namespace z::test

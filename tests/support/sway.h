@@ -6,6 +6,8 @@
 // user (created when missing).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -35,6 +37,15 @@ const SwaySession* StartSway(std::string* why);
 // session's environment, then `extra` (NAME=value, which may override it).
 std::vector<std::string> AsSessionUser(const SwaySession& session, const std::vector<std::string>& argv,
                                        const std::vector<std::string>& extra = {});
+
+// A test on the Wayland desktop: skipped where sway is not installed,
+// failed when the session cannot start.
+class SwayTest : public testing::Test {
+ protected:
+  void SetUp() override;
+
+  const SwaySession* session_ = nullptr;
+};
 
 // xdg-desktop-portal-wlr writes every picture to one fixed file
 // (/tmp/out.png), so test processes that read the screen through the portal

@@ -15,15 +15,8 @@ using z::test::AsSessionUser;
 
 constexpr char kCaptureKey[] = "HKLM\\Software\\Zerko\\Lumorax\\Capture";
 
-class WaylandCaptureEndToEnd : public testing::Test {
+class WaylandCaptureEndToEnd : public z::test::SwayTest {
  protected:
-  void SetUp() override {
-    if (!z::test::SwayInstalled()) GTEST_SKIP() << "sway is not installed (scripts/install-deps installs it)";
-    std::string why;
-    session_ = z::test::StartSway(&why);
-    ASSERT_NE(session_, nullptr) << why;
-  }
-
   int AsUser(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {}) {
     return z::test::RunCommand(AsSessionUser(*session_, argv, environment));
   }
@@ -79,7 +72,6 @@ class WaylandCaptureEndToEnd : public testing::Test {
     if (!dialog.empty()) Keys(dialog, {"Return"});
   }
 
-  const z::test::SwaySession* session_ = nullptr;
 };
 
 TEST_F(WaylandCaptureEndToEnd, AutoSaveWritesTheDesktopWithoutTheDialogBySource) {

@@ -19,15 +19,8 @@ using z::test::SwaySession;
 
 constexpr char kRefused[] = "zimg: capture: the desktop refused the screen capture\n";
 
-class WaylandScreen : public testing::Test {
+class WaylandScreen : public z::test::SwayTest {
  protected:
-  void SetUp() override {
-    if (!z::test::SwayInstalled()) GTEST_SKIP() << "sway is not installed (scripts/install-deps installs it)";
-    std::string why;
-    session_ = z::test::StartSway(&why);
-    ASSERT_NE(session_, nullptr) << why;
-  }
-
   // `zimg capture OUT` as the session's user; its exit status.
   int Capture(const std::string& out, const std::vector<std::string>& environment, std::string* errors = nullptr) {
     int status = -1;
@@ -44,7 +37,6 @@ class WaylandScreen : public testing::Test {
 
   std::string Picture(const std::string& name) { return session_->folder + "/" + name; }
 
-  const SwaySession* session_ = nullptr;
 };
 
 TEST_F(WaylandScreen, EachSourceReadsTheWholeDesktopAsGrimSeesIt) {
