@@ -6,6 +6,18 @@
 
 namespace z {
 
+namespace {
+
+// A failed dlopen or dlsym leaves the thread a record of the error, kept
+// until dlerror has been asked twice: the first call hands out the text,
+// the second frees the record. Nobody here reads the text.
+void DropLoaderError() {
+  dlerror();
+  dlerror();
+}
+
+}  // namespace
+
 bool HostLibrary::Ready() {
   std::call_once(once_, [this] { Open(); });
   if (error_ != 0) SetLastError(error_);
@@ -15,6 +27,7 @@ bool HostLibrary::Ready() {
 void HostLibrary::Open() {
   handle_ = dlopen(soname_, RTLD_NOW | RTLD_LOCAL);
   if (!handle_) {
+    DropLoaderError();
     error_ = ERROR_MOD_NOT_FOUND;
     return;
   }
@@ -24,7 +37,10 @@ void HostLibrary::Open() {
 
 void* HostLibrary::Find(const char* name) {
   void* address = dlsym(handle_, name);
-  if (!address) complete_ = false;
+  if (!address) {
+    DropLoaderError();
+    complete_ = false;
+  }
   return address;
 }
 

@@ -15,11 +15,9 @@ void RemoveTempRoot();
 // process exits; libcups keeps each thread's state in a thread-specific
 // block that is freed only as the thread ends; the dynamic loader keeps a
 // thread's vector of module TLS blocks, reachable only from TLS, which the
-// check below does not walk, and the C library keeps a thread's last loader
-// error (what dlerror would give after a failed dlopen) the same way. None
-// is ours to free.
+// check below does not walk. None is ours to free.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libcrypto.so\nleak:libcups.so\nleak:ld-linux-x86-64.so\nleak:_dlerror_run\n";
+  return "leak:libfontconfig.so\nleak:libcrypto.so\nleak:libcups.so\nleak:ld-linux-x86-64.so\n";
 }
 
 // Thread-local blocks are not taken as roots of the leak check: once enough
