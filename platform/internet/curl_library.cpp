@@ -38,6 +38,14 @@ bool z::internet::CurlLoaded() { return curlLibrary.Ready(); }
 #include "platform/internet/curl_symbols.def"
 #undef Z_CURL
 
+// libcurl's header fixes these signatures: an enum before the "...". clang
+// warns that va_start after an enum may see it promoted; libcurl's own
+// definitions do the same, and the enums are int-sized.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
+
 // The option's number tells the type of its value, as libcurl reads it.
 extern "C" CURLcode(curl_easy_setopt)(CURL* easy, CURLoption option, ...) {
   if (!curlLibrary.Ready()) return CURLE_FAILED_INIT;
@@ -66,3 +74,7 @@ extern "C" CURLcode(curl_easy_getinfo)(CURL* easy, CURLINFO info, ...) {
   va_end(values);
   return result;
 }
+
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
