@@ -57,15 +57,23 @@ bool SessionUser(uid_t* uid, gid_t* gid, std::string* why) {
     *gid = getegid();
     return true;
   }
+  // Test processes start together on a new machine: one creates the user
+  // while the others wait, and none goes on before the user resolves.
+  const int lock = open("/tmp/zerko-wayland-user.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (lock >= 0) flock(lock, LOCK_EX);
   if (!getpwnam(kUser)) {
     RunCommand({"useradd", "--system", "--no-create-home", "--home-dir", "/nonexistent", "--shell", "/usr/sbin/nologin",
                 kUser});
   }
   const passwd* user = getpwnam(kUser);
-  if (!user) return (*why = std::string("the user ") + kUser + " could not be created", false);
-  *uid = user->pw_uid;
-  *gid = user->pw_gid;
-  return true;
+  const bool resolves = user && getpwuid(user->pw_uid);
+  if (resolves) {
+    *uid = user->pw_uid;
+    *gid = user->pw_gid;
+  }
+  if (lock >= 0) close(lock);
+  if (!resolves) *why = std::string("the user ") + kUser + " could not be created";
+  return resolves;
 }
 
 void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
