@@ -355,9 +355,10 @@ TEST_P(ZimgCapture, TheClipboardHoldsThePictureUntilAnotherProgramTakesIt) {
     EXPECT_EQ(picture.height, 11) << type;
     EXPECT_TRUE(picture.Uniform(kOrange)) << type;
   }
-  // xclip owns the selection before it goes into the background.
+  // xclip asks for the selection and goes into the background; the server
+  // may take the request a little later, so read until its text comes.
   ASSERT_EQ(z::test::RunCommand({"sh", "-c", "echo taken | xclip -selection clipboard -loops 1"}), 0);
-  EXPECT_EQ(z::test::CaptureCommand({"xclip", "-selection", "clipboard", "-o"}), "taken\n");
+  EXPECT_TRUE(WaitFor([] { return z::test::CaptureCommand({"xclip", "-selection", "clipboard", "-o"}) == "taken\n"; }));
   // The server has let go: no process of that capture is left.
   EXPECT_TRUE(WaitFor([] {
     return z::test::RunCommand({"pgrep", "-f", "capture --clipboard --region 0,0,20,11"}) != 0;
