@@ -264,22 +264,28 @@ TEST_F(X11Windows, ASaveAsShapedDialogShowsItsControls) {
   Screenshot(dialog, "save_as_dialog");
 }
 
-TEST_F(X11Windows, ADestroyedWindowIsOffTheScreenAtOnce) {
-  HWND hwnd = CreateWindowExW(0, kRecorderClass, u"Red", WS_POPUP | WS_VISIBLE, 300, 300, 100, 100, nullptr, nullptr,
+// A visible 100 x 100 pop-up at (300, 300) painted all in one colour.
+HWND ShowSolidSquare(const char16_t* title, COLORREF colour) {
+  HWND hwnd = CreateWindowExW(0, kRecorderClass, title, WS_POPUP | WS_VISIBLE, 300, 300, 100, 100, nullptr, nullptr,
                               nullptr, nullptr);
-  windows_.push_back(hwnd);
-  Recorder::Get().hook = [](HWND h, UINT msg, WPARAM, LPARAM, LRESULT* result) {
+  Recorder::Get().hook = [colour](HWND h, UINT msg, WPARAM, LPARAM, LRESULT* result) {
     if (msg != WM_PAINT) return false;
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(h, &ps);
-    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    HBRUSH brush = CreateSolidBrush(colour);
     RECT all{0, 0, 100, 100};
-    FillRect(dc, &all, red);
-    DeleteObject(red);
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
     EndPaint(h, &ps);
     *result = 0;
     return true;
   };
+  return hwnd;
+}
+
+TEST_F(X11Windows, ADestroyedWindowIsOffTheScreenAtOnce) {
+  HWND hwnd = ShowSolidSquare(u"Red", RGB(255, 0, 0));
+  windows_.push_back(hwnd);
   ASSERT_TRUE(PumpUntil([] { return PixelAt(350, 350) == "#FF0000"; }));
   DestroyWindow(hwnd);
   Recorder::Get().hook = nullptr;
@@ -289,21 +295,8 @@ TEST_F(X11Windows, ADestroyedWindowIsOffTheScreenAtOnce) {
 // Hiding lets go of what the window's pixels were shown through; shown
 // again, it is painted and shown as before.
 TEST_F(X11Windows, AHiddenWindowIsOffTheScreenAtOnceAndShowsAgain) {
-  HWND hwnd = CreateWindowExW(0, kRecorderClass, u"Green", WS_POPUP | WS_VISIBLE, 300, 300, 100, 100, nullptr, nullptr,
-                              nullptr, nullptr);
+  HWND hwnd = ShowSolidSquare(u"Green", RGB(0, 255, 0));
   windows_.push_back(hwnd);
-  Recorder::Get().hook = [](HWND h, UINT msg, WPARAM, LPARAM, LRESULT* result) {
-    if (msg != WM_PAINT) return false;
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(h, &ps);
-    HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
-    RECT all{0, 0, 100, 100};
-    FillRect(dc, &all, green);
-    DeleteObject(green);
-    EndPaint(h, &ps);
-    *result = 0;
-    return true;
-  };
   for (int round = 0; round < 2; ++round) {
     ASSERT_TRUE(PumpUntil([] { return PixelAt(350, 350) == "#00FF00"; })) << round;
     ShowWindow(hwnd, SW_HIDE);
