@@ -9,6 +9,7 @@
 #include "imaging/core/base/mem_alloc.h"
 #include "io/mem_stream.h"
 #include "tests/imaging/codecs/bmp_builder.h"
+#include "tests/support/empty_alloc.h"
 
 namespace z::test {
 namespace {
@@ -231,27 +232,12 @@ TEST(BmpRead, ColourCountIsClampedToTheTable) {
   }
 }
 
-// An allocator whose plain blocks can run out while bitmaps still come.
-class StingyAlloc final : public MemAlloc {
- public:
-  BYTE CreateDib(DibDesc* out, LONG w, LONG h, int bits, const DWORD* e, int n) override {
-    return GetDefaultMemAlloc()->CreateDib(out, w, h, bits, e, n);
-  }
-  int FreeDib(DibDesc* d) override { return GetDefaultMemAlloc()->FreeDib(d); }
-  void* Alloc(std::size_t) override { return nullptr; }
-  void* Realloc(void*, std::size_t) override { return nullptr; }
-  void Free(void* block) override { GetDefaultMemAlloc()->Free(block); }
-  void* AllocAligned(std::size_t, std::size_t) override { return nullptr; }
-  void FreeAligned(void* block) override { GetDefaultMemAlloc()->FreeAligned(block); }
-  MemAlloc* Release() override { return this; }
-};
-
 // Without the scaler's buffers the load fails cleanly; rows are never read
 // straight into an image of another depth.
 TEST(BmpRead, ScalerWithoutMemoryFailsCleanly) {
   BmpSpec s(3, 2, 24, Rows24(3, {{kRed, kRed, kRed}, {kBlue, kBlue, kBlue}}));
-  StingyAlloc stingy;
-  SetMemAlloc(&stingy);
+  EmptyAlloc empty;
+  SetMemAlloc(&empty);
   OwnedBits b;
   ImgError r = DecodeBmp(MakeBmp(s), &b.bits);  // 24-bit file into a 16-bit image: needs a work row
   SetMemAlloc(nullptr);
@@ -260,7 +246,7 @@ TEST(BmpRead, ScalerWithoutMemoryFailsCleanly) {
   EXPECT_EQ(b.bits.header, nullptr);
 
   // The same file at its own depth needs no buffer.
-  SetMemAlloc(&stingy);
+  SetMemAlloc(&empty);
   OwnedBits direct;
   r = DecodeBmp(MakeBmp(s), &direct.bits, &trueColor);
   SetMemAlloc(nullptr);
