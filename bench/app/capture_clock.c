@@ -1,8 +1,9 @@
 // Preloaded into the capture tool by bench/app/compare-with-scrot-cold: notes
 // on the monotonic clock when the tool's last fixed wait (the 200 ms sleep
-// before the copy) has ended, when the PNG encoder asks for its first
-// compressor (0 for other formats) and when the finished, flushed picture has
-// been renamed into place, and appends the three to $ZERKO_BENCH_TIMES.
+// before the copy) has ended, when the encoder starts (the PNG encoder's
+// first compressor, or the first JPEG compression object; 0 for other
+// formats) and when the finished, flushed picture has been renamed into
+// place, and appends the three to $ZERKO_BENCH_TIMES.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <poll.h>
@@ -68,17 +69,31 @@ int renameat2(int from_dir, const char* from, int to_dir, const char* to, unsign
   return result;
 }
 
-// The codec module links libdeflate into its own scope, where RTLD_NEXT does
-// not look; it is loaded by the time the encoder calls this.
+static void NoteEncoding(void) {
+  long long none = 0;
+  __atomic_compare_exchange_n(&encoding_ns, &none, Now(), 0, __ATOMIC_RELAXED, __ATOMIC_RELAXED);
+}
+
+// The codec modules link libdeflate and libjpeg into their own scope, where
+// RTLD_NEXT does not look; each is loaded by the time its encoder calls in.
+static void* Real(const char* library, const char* name) {
+  void* handle = dlopen(library, RTLD_LAZY | RTLD_NOLOAD);
+  return handle ? dlsym(handle, name) : NULL;
+}
+
 struct libdeflate_compressor;
 struct libdeflate_compressor* libdeflate_alloc_compressor(int level) {
   static struct libdeflate_compressor* (*real)(int);
-  if (!real) {
-    void* library = dlopen("libdeflate.so.0", RTLD_LAZY | RTLD_NOLOAD);
-    if (library) real = (struct libdeflate_compressor * (*)(int)) dlsym(library, "libdeflate_alloc_compressor");
-    if (!real) return NULL;
-  }
-  long long none = 0;
-  __atomic_compare_exchange_n(&encoding_ns, &none, Now(), 0, __ATOMIC_RELAXED, __ATOMIC_RELAXED);
+  if (!real) real = (struct libdeflate_compressor * (*)(int)) Real("libdeflate.so.0", "libdeflate_alloc_compressor");
+  if (!real) return NULL;
+  NoteEncoding();
   return real(level);
+}
+
+void jpeg_CreateCompress(void* cinfo, int version, size_t size) {
+  static void (*real)(void*, int, size_t);
+  if (!real) real = (void (*)(void*, int, size_t))Real("libjpeg.so.62", "jpeg_CreateCompress");
+  if (!real) abort();  // the library's error path would longjmp; there is no way to fail softly
+  NoteEncoding();
+  real(cinfo, version, size);
 }
