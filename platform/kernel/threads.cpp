@@ -2,6 +2,7 @@
 
 #include "platform/kernel/errors.h"
 #include "platform/kernel/sync.h"
+#include "platform/kernel/thread_reaper.h"
 #include "platform/kernel/waitable.h"
 
 #include <pthread.h>
@@ -35,21 +36,35 @@ struct StartBlock {
   LPTHREAD_START_ROUTINE start;
   LPVOID parameter;
   std::promise<void> started;
+  bool reaped;  // joinable, handed to the reaper at its end
 };
+
+void MarkEnded(Thread& thread, DWORD code) {
+  std::lock_guard guard(WaitLock());
+  thread.exitCode = code;
+  thread.SetSignaledLocked(true);
+}
 
 void* RunThread(void* raw) {
   auto* block = static_cast<StartBlock*>(raw);
   std::shared_ptr<Thread> thread = block->thread;
   LPTHREAD_START_ROUTINE start = block->start;
   LPVOID parameter = block->parameter;
+  const bool reaped = block->reaped;
   thread->state->id = static_cast<DWORD>(gettid());
   AdoptThreadState(thread->state);
   block->started.set_value();  // block belongs to CreateThread from here on
   BlockWhileSuspended();
   DWORD code = start(parameter);
-  std::lock_guard guard(WaitLock());
-  thread->exitCode = code;
-  thread->SetSignaledLocked(true);
+  // The handle is signaled once the host thread has ended completely: the
+  // libraries' thread-exit destructors run after this returns (OpenSSL frees
+  // its per-thread state there), and a waiter that went on to end the
+  // process would have them race its exit handlers.
+  if (reaped) {
+    ReapWhenEnded(pthread_self(), [thread, code] { MarkEnded(*thread, code); });
+  } else {
+    MarkEnded(*thread, code);
+  }
   return nullptr;
 }
 
@@ -88,7 +103,7 @@ bool ApplyHostPriority(pid_t tid, int priority) {
 bool StartHostThread(StartBlock* block, std::size_t stackSize) {
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
-  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  pthread_attr_setdetachstate(&attributes, block->reaped ? PTHREAD_CREATE_JOINABLE : PTHREAD_CREATE_DETACHED);
   if (stackSize > 0) {
     pthread_attr_setstacksize(&attributes, std::max<std::size_t>(stackSize, PTHREAD_STACK_MIN));
   }
@@ -109,7 +124,7 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, std::size_t stackSize, LPTHREAD_START
   }
   auto state = std::make_shared<ThreadState>();
   state->suspendCount = (flags & CREATE_SUSPENDED) ? 1 : 0;
-  StartBlock block{std::make_shared<Thread>(state), start, parameter, {}};
+  StartBlock block{std::make_shared<Thread>(state), start, parameter, {}, ReaperRunning()};
   std::future<void> started = block.started.get_future();
   if (!StartHostThread(&block, stackSize)) return nullptr;
   started.wait();

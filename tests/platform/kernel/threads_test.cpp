@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
 
@@ -44,6 +45,35 @@ TEST(Threads, RunAndReportTheirExitCode) {
   EXPECT_EQ(code, 1234u);
   EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_OBJECT_0);  // stays signalled
   EXPECT_TRUE(CloseHandle(thread));
+}
+
+// A thread-exit destructor that takes its time, as OpenSSL's does when it
+// frees a thread's state after the start routine has returned. The pause
+// only widens the window in which a waiter could run ahead of it.
+std::atomic<bool> exitDestructorDone{false};
+
+void SlowExitDestructor(void*) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  exitDestructorDone = true;
+}
+
+DWORD KeepsThreadExitState(LPVOID key) {
+  pthread_setspecific(*static_cast<pthread_key_t*>(key), key);
+  return 5;
+}
+
+TEST(Threads, AreSignaledOnlyOnceTheirThreadExitDestructorsHaveRun) {
+  pthread_key_t key;
+  ASSERT_EQ(pthread_key_create(&key, SlowExitDestructor), 0);
+  HANDLE thread = CreateThread(nullptr, 0, KeepsThreadExitState, &key, 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+  EXPECT_TRUE(exitDestructorDone);
+  DWORD code = 0;
+  EXPECT_TRUE(GetExitCodeThread(thread, &code));
+  EXPECT_EQ(code, 5u);
+  EXPECT_TRUE(CloseHandle(thread));
+  pthread_key_delete(key);
 }
 
 TEST(Threads, StartSuspendedAndStopAtTheirNextWait) {
