@@ -1,7 +1,10 @@
 // How the JPEG and PNG modules behave beyond plain pixels: when they are
 // loaded, reduced loads, the chroma rule, damaged and truncated files, short
 // writes, abort requests from another thread, and what `zimg formats` shows.
+#include <dlfcn.h>
+
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 #include "imaging/core/base/mem_alloc.h"
@@ -28,6 +31,29 @@ TEST_F(CodecModules, DiscoveryLeavesNoModuleLoadedAndTheFirstJpegSaveKeepsItsMod
   }
   EXPECT_TRUE(Mapped("ZImgJpeg.dll"));
   EXPECT_FALSE(Mapped("ZImgPng.dll"));
+}
+
+// Whether the process has the host library of that name loaded.
+bool HostLibraryLoaded(const char* soname) {
+  void* handle = dlopen(soname, RTLD_NOW | RTLD_NOLOAD);
+  if (handle) dlclose(handle);
+  return handle != nullptr;
+}
+
+// Reading the plug-ins' formats maps no libtiff (and the nine libraries
+// behind it); the first TIFF codec does, and reads and writes as before.
+TEST_F(CodecModules, TheTiffModuleOpensLibtiffForItsFirstCodec) {
+  if (HostLibraryLoaded("libtiff.so.6")) GTEST_SKIP() << "libtiff already loaded by an earlier test";
+  GetRegistry()->Scan();
+  EXPECT_TRUE(HasFormat(GetFormatTable(), u"x.tif", true));
+  EXPECT_FALSE(HostLibraryLoaded("libtiff.so.6"));
+  std::unique_ptr<Image> image = PatternImage(16, 16, 24);
+  ASSERT_EQ(SaveImage(*image, dir_ + "/first.tif"), IMGERR_OK);
+  EXPECT_TRUE(HostLibraryLoaded("libtiff.so.6"));
+  Image back;
+  ASSERT_EQ(LoadImage(back, dir_ + "/first.tif"), IMGERR_OK);
+  ASSERT_EQ(back.stride, image->stride);
+  EXPECT_EQ(std::memcmp(back.bits.bits, image->bits.bits, static_cast<std::size_t>(image->stride) * 16), 0);
 }
 
 TEST_F(CodecModules, ZimgFormatsShowsBothModulesReadingAndWriting) {
