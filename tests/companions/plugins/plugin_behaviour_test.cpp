@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "imaging/core/base/mem_alloc.h"
 #include "io/mem_stream.h"
@@ -40,20 +41,38 @@ bool HostLibraryLoaded(const char* soname) {
   return handle != nullptr;
 }
 
-// Reading the plug-ins' formats maps no libtiff (and the nine libraries
-// behind it); the first TIFF codec does, and reads and writes as before.
-TEST_F(CodecModules, TheTiffModuleOpensLibtiffForItsFirstCodec) {
-  if (HostLibraryLoaded("libtiff.so.6")) GTEST_SKIP() << "libtiff already loaded by an earlier test";
-  GetRegistry()->Scan();
-  EXPECT_TRUE(HasFormat(GetFormatTable(), u"x.tif", true));
-  EXPECT_FALSE(HostLibraryLoaded("libtiff.so.6"));
-  std::unique_ptr<Image> image = PatternImage(16, 16, 24);
-  ASSERT_EQ(SaveImage(*image, dir_ + "/first.tif"), IMGERR_OK);
-  EXPECT_TRUE(HostLibraryLoaded("libtiff.so.6"));
-  Image back;
-  ASSERT_EQ(LoadImage(back, dir_ + "/first.tif"), IMGERR_OK);
-  ASSERT_EQ(back.stride, image->stride);
-  EXPECT_EQ(std::memcmp(back.bits.bits, image->bits.bits, static_cast<std::size_t>(image->stride) * 16), 0);
+// Loading the TIFF or PNG module (as reading the plug-ins' formats does)
+// maps none of its codec libraries; the module's first codec does, and
+// reads and writes as before.
+TEST_F(CodecModules, TiffAndPngModulesOpenTheirLibrariesForTheirFirstCodec) {
+  // Libraries the test program maps by itself (libpng, through fontconfig)
+  // are left out.
+  const auto notYetLoaded = [](std::vector<const char*> libraries) {
+    std::erase_if(libraries, HostLibraryLoaded);
+    return libraries;
+  };
+  const struct {
+    const char* module;
+    const char* file;
+    std::vector<const char*> libraries;
+  } cases[] = {{"/ZImgTiff.dll", "/first.tif", notYetLoaded({"libtiff.so.6"})},
+               {"/ZImgPng.dll", "/first.png", notYetLoaded({"libpng16.so.16", "libdeflate.so.0"})}};
+  ASSERT_FALSE(cases[0].libraries.empty() && cases[1].libraries.empty()) << "every library is loaded already";
+  for (const auto& c : cases) {
+    void* module = dlopen((std::string(ZERKO_BIN_DIR) + c.module).c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << c.module;
+    for (const char* library : c.libraries) EXPECT_FALSE(HostLibraryLoaded(library)) << library;
+    dlclose(module);
+  }
+  for (const auto& c : cases) {
+    std::unique_ptr<Image> image = PatternImage(16, 16, 24);
+    ASSERT_EQ(SaveImage(*image, dir_ + c.file), IMGERR_OK) << c.file;
+    for (const char* library : c.libraries) EXPECT_TRUE(HostLibraryLoaded(library)) << library;
+    Image back;
+    ASSERT_EQ(LoadImage(back, dir_ + c.file), IMGERR_OK) << c.file;
+    ASSERT_EQ(back.stride, image->stride);
+    EXPECT_EQ(std::memcmp(back.bits.bits, image->bits.bits, static_cast<std::size_t>(image->stride) * 16), 0) << c.file;
+  }
 }
 
 TEST_F(CodecModules, ZimgFormatsShowsBothModulesReadingAndWriting) {
