@@ -3,6 +3,7 @@
 // writes, abort requests from another thread, and what `zimg formats` shows.
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -41,10 +42,10 @@ bool HostLibraryLoaded(const char* soname) {
   return handle != nullptr;
 }
 
-// Loading the TIFF or PNG module (as reading the plug-ins' formats does)
-// maps none of its codec libraries; the module's first codec does, and
-// reads and writes as before.
-TEST_F(CodecModules, TiffAndPngModulesOpenTheirLibrariesForTheirFirstCodec) {
+// Loading the TIFF, PNG, GIF or JPEG module (as reading the plug-ins'
+// formats does) maps none of its codec libraries; the module's first codec
+// does, and reads and writes as before.
+TEST_F(CodecModules, ModulesOpenTheirCodecLibrariesForTheirFirstCodec) {
   // Libraries the test program maps by itself (libpng, through fontconfig)
   // are left out.
   const auto notYetLoaded = [](std::vector<const char*> libraries) {
@@ -54,10 +55,14 @@ TEST_F(CodecModules, TiffAndPngModulesOpenTheirLibrariesForTheirFirstCodec) {
   const struct {
     const char* module;
     const char* file;
+    bool exact;  // the pixels come back as they went
     std::vector<const char*> libraries;
-  } cases[] = {{"/ZImgTiff.dll", "/first.tif", notYetLoaded({"libtiff.so.6"})},
-               {"/ZImgPng.dll", "/first.png", notYetLoaded({"libpng16.so.16", "libdeflate.so.0"})}};
-  ASSERT_FALSE(cases[0].libraries.empty() && cases[1].libraries.empty()) << "every library is loaded already";
+  } cases[] = {{"/ZImgTiff.dll", "/first.tif", true, notYetLoaded({"libtiff.so.6"})},
+               {"/ZImgPng.dll", "/first.png", true, notYetLoaded({"libpng16.so.16", "libdeflate.so.0"})},
+               {"/ZImgGif.dll", "/first.gif", false, notYetLoaded({"libgif.so.7"})},
+               {"/ZImgJpeg.dll", "/first.jpg", false, notYetLoaded({"libjpeg.so.62"})}};
+  ASSERT_FALSE(std::all_of(std::begin(cases), std::end(cases), [](const auto& c) { return c.libraries.empty(); }))
+      << "every library is loaded already";
   for (const auto& c : cases) {
     void* module = dlopen((std::string(ZERKO_BIN_DIR) + c.module).c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(module, nullptr) << c.module;
@@ -70,8 +75,11 @@ TEST_F(CodecModules, TiffAndPngModulesOpenTheirLibrariesForTheirFirstCodec) {
     for (const char* library : c.libraries) EXPECT_TRUE(HostLibraryLoaded(library)) << library;
     Image back;
     ASSERT_EQ(LoadImage(back, dir_ + c.file), IMGERR_OK) << c.file;
-    ASSERT_EQ(back.stride, image->stride);
-    EXPECT_EQ(std::memcmp(back.bits.bits, image->bits.bits, static_cast<std::size_t>(image->stride) * 16), 0) << c.file;
+    EXPECT_EQ(back.bits.header->biWidth, 16);
+    if (c.exact) {
+      ASSERT_EQ(back.stride, image->stride);
+      EXPECT_EQ(std::memcmp(back.bits.bits, image->bits.bits, static_cast<std::size_t>(image->stride) * 16), 0);
+    }
   }
 }
 
