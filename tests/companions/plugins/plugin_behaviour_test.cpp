@@ -42,9 +42,9 @@ bool HostLibraryLoaded(const char* soname) {
   return handle != nullptr;
 }
 
-// Loading the TIFF, PNG, GIF or JPEG module (as reading the plug-ins'
-// formats does) maps none of its codec libraries; the module's first codec
-// does, and reads and writes as before.
+// Loading a codec module (as reading the plug-ins' formats does) maps none
+// of its codec libraries; the module's first codec does, and reads and
+// writes as before.
 TEST_F(CodecModules, ModulesOpenTheirCodecLibrariesForTheirFirstCodec) {
   // Libraries the test program maps by itself (libpng, through fontconfig)
   // are left out.
@@ -60,7 +60,8 @@ TEST_F(CodecModules, ModulesOpenTheirCodecLibrariesForTheirFirstCodec) {
   } cases[] = {{"/ZImgTiff.dll", "/first.tif", true, notYetLoaded({"libtiff.so.6"})},
                {"/ZImgPng.dll", "/first.png", true, notYetLoaded({"libpng16.so.16", "libdeflate.so.0"})},
                {"/ZImgGif.dll", "/first.gif", false, notYetLoaded({"libgif.so.7"})},
-               {"/ZImgJpeg.dll", "/first.jpg", false, notYetLoaded({"libjpeg.so.62"})}};
+               {"/ZImgJpeg.dll", "/first.jpg", false, notYetLoaded({"libjpeg.so.62"})},
+               {"/ZImgWebp.dll", "/first.webp", false, notYetLoaded({"libwebp.so.7", "libwebpdemux.so.2"})}};
   ASSERT_FALSE(std::all_of(std::begin(cases), std::end(cases), [](const auto& c) { return c.libraries.empty(); }))
       << "every library is loaded already";
   for (const auto& c : cases) {
