@@ -11,11 +11,16 @@
 
 namespace {
 
+// A disk takes a piece of this size while the next is copied (smaller ones
+// cost more calls than they save); a multiple of every page size.
+constexpr INT kDiskPiece = 1 << 20;
+
 HANDLE ValidOrNull(HANDLE handle) { return handle == INVALID_HANDLE_VALUE ? nullptr : handle; }
 
 }  // namespace
 
-FileStream::FileStream(HANDLE handle, bool owns) : handle_(ValidOrNull(handle)), owns_(owns) {}
+FileStream::FileStream(HANDLE handle, bool owns, bool headedForDisk)
+    : handle_(ValidOrNull(handle)), owns_(owns), headedForDisk_(headedForDisk) {}
 
 FileStream::~FileStream() {
   if (owns_ && handle_ != nullptr) CloseHandle(handle_);
@@ -34,10 +39,26 @@ INT FileStream::ReadDirect(BYTE**, INT*, void*) { return 0; }
 
 INT FileStream::Write(const void* source, INT count) {
   if (count <= 0) return 0;
-  DWORD done = 0;
-  if (!WriteFile(handle_, source, static_cast<DWORD>(count), &done, nullptr)) return 0;
+  const auto* bytes = static_cast<const BYTE*>(source);
+  const INT piece = headedForDisk_ ? kDiskPiece : count;
+  for (INT done = 0; done < count; done += piece) {
+    DWORD written = 0;
+    if (!WriteFile(handle_, bytes + done, static_cast<DWORD>(std::min(piece, count - done)), &written, nullptr)) {
+      return 0;
+    }
+    if (headedForDisk_) SendWrittenPieces();
+  }
   writtenEnd_ = std::max(writtenEnd_, Tell());
-  return static_cast<INT>(done);
+  return count;
+}
+
+// Whole pieces only: a page still being filled is left to the flush. A
+// refusal here is no failure, as the flush reports what the disk says.
+void FileStream::SendWrittenPieces() {
+  const INT end = Tell() / kDiskPiece * kDiskPiece;
+  if (end <= sentEnd_) return;
+  z::StartWriteback(handle_, static_cast<ULONGLONG>(sentEnd_), static_cast<ULONGLONG>(end - sentEnd_));
+  sentEnd_ = end;
 }
 
 INT FileStream::Seek(INT offset, INT origin) {
@@ -78,6 +99,11 @@ INT OpenHandleStream(ImgStream** out, HANDLE handle) {
   return CheckOpened(out);
 }
 
+INT OpenHandleStreamToDisk(ImgStream** out, HANDLE handle) {
+  *out = new (std::nothrow) FileStream(handle, false, true);
+  return CheckOpened(out);
+}
+
 bool CutStreamAtPosition(ImgStream* stream) {
   auto* file = dynamic_cast<FileStream*>(stream);
   return file != nullptr && file->CutAtPosition();
@@ -85,6 +111,6 @@ bool CutStreamAtPosition(ImgStream* stream) {
 
 bool SaveStreamToFile(ImgStream* source, LPCWSTR path) {
   TemporaryFile file(path);
-  FileStream stream(file.Handle(), false);
+  FileStream stream(file.Handle(), false, true);
   return file.IsOpen() && CopyStream(source, &stream) && file.Commit();
 }

@@ -1,13 +1,17 @@
 // A stream straight over a platform file handle: every operation is one
-// platform file call.
+// platform file call, but for the long writes of a stream headed for the
+// disk.
 #pragma once
 
 #include "io/img_stream.h"
 
 class FileStream final : public ImgStream {
  public:
-  // An invalid handle is kept as 0, so IsOpen tells a failed open.
-  FileStream(HANDLE handle, bool owns);
+  // An invalid handle is kept as 0, so IsOpen tells a failed open. A stream
+  // headed for the disk (its file is flushed once written) writes in pieces
+  // and sends each on its way to the disk while the next is copied, so that
+  // the flush has less left to wait for.
+  FileStream(HANDLE handle, bool owns, bool headedForDisk = false);
 
   BOOL IsOpen() override;
   INT Read(void* destination, INT count) override;
@@ -25,9 +29,13 @@ class FileStream final : public ImgStream {
   bool CutAtPosition();
 
  private:
+  void SendWrittenPieces();
+
   HANDLE handle_;
   BOOL owns_;
+  bool headedForDisk_;
   INT writtenEnd_ = 0;  // the furthest position a write reached
+  INT sentEnd_ = 0;     // the bytes before it are on their way to the disk
 };
 
 // A file stream over path, or for a network address ("http://" or
@@ -40,6 +48,8 @@ INT OpenStream(ImgStream** out, LPCWSTR path, BYTE read_only);
 
 // A file stream over a handle the caller keeps open; fails for 0.
 INT OpenHandleStream(ImgStream** out, HANDLE handle);
+// The same over a file the caller flushes once it is written (see FileStream).
+INT OpenHandleStreamToDisk(ImgStream** out, HANDLE handle);
 
 // Ends the file under a file stream after the new content: at the stream's
 // position, or at the end of the bytes written through it when a codec moved

@@ -60,7 +60,7 @@ ImgError Image::SaveFile(LPCWSTR path, ImgLoadOptions* options, int quality) {
   // whole and on the disk: a full disk or a crash leaves the old file as it was.
   TemporaryFile file(path);
   ImgStream* stream = nullptr;
-  if (!file.IsOpen() || OpenHandleStream(&stream, file.Handle()) != 0) return IMGERR_OPEN_FAILED;
+  if (!file.IsOpen() || OpenHandleStreamToDisk(&stream, file.Handle()) != 0) return IMGERR_OPEN_FAILED;
   ImgError result = SaveStream(stream, path, options, quality);
   stream->Destroy();
   if (result == IMGERR_OK && !file.Commit()) result = IMGERR_WRITE_FAILED;

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <limits>
 
 using namespace z::kernel;
 
@@ -229,6 +230,24 @@ BOOL FlushFileBuffers(HANDLE handle) {
   if (fsync(file->fd) != 0 && errno != EINVAL) return Fail(ErrorFromErrno(errno));
   return TRUE;
 }
+
+namespace z {
+
+BOOL StartWriteback(HANDLE handle, ULONGLONG offset, ULONGLONG bytes) {
+  auto file = FileOf(handle);
+  if (!file) return FALSE;
+  constexpr ULONGLONG kMostOffset = static_cast<ULONGLONG>(std::numeric_limits<off_t>::max());
+  if (offset > kMostOffset || bytes > kMostOffset - offset) return Fail(ERROR_INVALID_PARAMETER);
+  // A length of 0 would mean "to the end of the file" to the host.
+  if (bytes == 0) return TRUE;
+  if (sync_file_range(file->fd, static_cast<off_t>(offset), static_cast<off_t>(bytes), SYNC_FILE_RANGE_WRITE) != 0 &&
+      errno != EINVAL && errno != ESPIPE) {
+    return Fail(ErrorFromErrno(errno));
+  }
+  return TRUE;
+}
+
+}  // namespace z
 
 BOOL GetFileTime(HANDLE handle, FILETIME* creation, FILETIME* lastAccess, FILETIME* lastWrite) {
   auto file = FileOf(handle);

@@ -98,3 +98,14 @@ BOOL RemoveDirectoryW(LPCWSTR path);
 constexpr DWORD IOCTL_VOLUME_FLUSH = 0x70220;
 BOOL DeviceIoControl(HANDLE device, DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize,
                      LPDWORD returned, LPOVERLAPPED overlapped);
+
+namespace z {
+
+// Sends the changed whole pages of [offset, offset + bytes) of a file on
+// their way to the disk and returns without waiting for them, so that a
+// later FlushFileBuffers has less left to wait for. A file system that keeps
+// no pages for a disk (or a pipe) has nothing to send: TRUE. An error the
+// disk reports now is reported again by the flush.
+BOOL StartWriteback(HANDLE file, ULONGLONG offset, ULONGLONG bytes);
+
+}  // namespace z

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
-#include <future>
+#include <memory>
 
 using namespace z::kernel;
 
@@ -31,11 +31,11 @@ class Thread : public Waitable {
   DWORD exitCode = STILL_ACTIVE;  // under WaitLock
 };
 
+// Made by CreateThread, owned by the new thread once it is started.
 struct StartBlock {
   std::shared_ptr<Thread> thread;
   LPTHREAD_START_ROUTINE start;
   LPVOID parameter;
-  std::promise<void> started;
   bool reaped;  // joinable, handed to the reaper at its end
 };
 
@@ -46,14 +46,16 @@ void MarkEnded(Thread& thread, DWORD code) {
 }
 
 void* RunThread(void* raw) {
-  auto* block = static_cast<StartBlock*>(raw);
-  std::shared_ptr<Thread> thread = block->thread;
+  std::unique_ptr<StartBlock> block(static_cast<StartBlock*>(raw));
+  std::shared_ptr<Thread> thread = std::move(block->thread);
   LPTHREAD_START_ROUTINE start = block->start;
   LPVOID parameter = block->parameter;
   const bool reaped = block->reaped;
-  thread->state->id = static_cast<DWORD>(gettid());
+  block.reset();
+  ThreadState& state = *thread->state;
+  state.id = static_cast<DWORD>(gettid());
+  state.id.notify_all();
   AdoptThreadState(thread->state);
-  block->started.set_value();  // block belongs to CreateThread from here on
   BlockWhileSuspended();
   DWORD code = start(parameter);
   // The handle is signaled once the host thread has ended completely: the
@@ -124,12 +126,15 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, std::size_t stackSize, LPTHREAD_START
   }
   auto state = std::make_shared<ThreadState>();
   state->suspendCount = (flags & CREATE_SUSPENDED) ? 1 : 0;
-  StartBlock block{std::make_shared<Thread>(state), start, parameter, {}, ReaperRunning()};
-  std::future<void> started = block.started.get_future();
-  if (!StartHostThread(&block, stackSize)) return nullptr;
-  started.wait();
-  if (threadId) *threadId = state->id;
-  return AddHandle(block.thread);
+  auto thread = std::make_shared<Thread>(state);
+  auto block = std::make_unique<StartBlock>(StartBlock{thread, start, parameter, ReaperRunning()});
+  if (!StartHostThread(block.get(), stackSize)) return nullptr;
+  static_cast<void>(block.release());  // the new thread owns it now
+  // Only a caller that asks for the id waits for the thread to run: waiting
+  // for each start would make a caller starting several helpers start them
+  // one scheduling delay after another.
+  if (threadId) *threadId = state->WaitForId();
+  return AddHandle(thread);
 }
 
 DWORD SuspendThread(HANDLE handle) {
@@ -181,7 +186,7 @@ BOOL SetThreadPriority(HANDLE handle, int priority) {
   // its host id names no other thread.
   std::lock_guard guard(WaitLock());
   const bool running = !thread || thread->exitCode == STILL_ACTIVE;
-  if (running && !ApplyHostPriority(static_cast<pid_t>(state->id), priority)) {
+  if (running && !ApplyHostPriority(static_cast<pid_t>(state->WaitForId()), priority)) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }

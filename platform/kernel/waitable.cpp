@@ -70,6 +70,12 @@ void ThreadState::Wake() const {
   [[maybe_unused]] ssize_t n = write(wakeFd, &one, sizeof one);
 }
 
+DWORD ThreadState::WaitForId() const {
+  DWORD value;
+  while ((value = id.load()) == 0) id.wait(0);
+  return value;
+}
+
 void ThreadState::Drain() const {
   std::uint64_t count;
   [[maybe_unused]] ssize_t n = read(wakeFd, &count, sizeof count);

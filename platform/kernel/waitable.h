@@ -10,6 +10,7 @@
 
 #include "platform/kernel/kobject.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -27,9 +28,11 @@ struct ThreadState {
 
   void Wake() const;   // makes its poll return
   void Drain() const;  // after a poll returned
+  // The host's id, once the thread has stored it: a new thread does so first.
+  DWORD WaitForId() const;
 
   int wakeFd = -1;
-  DWORD id = 0;
+  std::atomic<DWORD> id{0};
   int suspendCount = 0;  // under WaitLock
   int priority = 3;      // under WaitLock
 };

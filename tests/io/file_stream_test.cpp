@@ -117,15 +117,52 @@ TEST(FileStream, AHandleStreamLeavesItsHandleOpen) {
   EXPECT_EQ(s, nullptr);
 }
 
+// Short writes and long ones, which a stream headed for the disk sends on
+// in pieces.
 TEST(FileStream, WritesToAFullDeviceGiveZero) {
   HANDLE h = CreateFileW(u"\\dev\\full", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) GTEST_SKIP() << "no /dev/full";
-  ImgStream* s = nullptr;
-  ASSERT_EQ(OpenHandleStream(&s, h), 0);
-  EXPECT_EQ(s->Write("abc", 3), 0);
-  s->Destroy();
+  const std::string pixels((std::size_t{2} << 20) + 1, 'p');
+  for (auto open : {OpenHandleStream, OpenHandleStreamToDisk}) {
+    ImgStream* s = nullptr;
+    ASSERT_EQ(open(&s, h), 0);
+    EXPECT_EQ(s->Write("abc", 3), 0);
+    EXPECT_EQ(s->Write(pixels.data(), static_cast<INT>(pixels.size())), 0);
+    s->Destroy();
+  }
   CloseHandle(h);
+}
+
+// Writes of every length, across the pieces a stream headed for the disk
+// sends on, and a header mended afterwards, leave the same file as through
+// a plain stream.
+TEST(FileStream, AStreamHeadedForDiskWritesWhatAPlainOneWrites) {
+  for (const std::size_t length : {std::size_t{1}, std::size_t{1} << 20, (std::size_t{3} << 20) + 123}) {
+    std::string pixels(length, 0);
+    for (std::size_t i = 0; i < length; ++i) pixels[i] = static_cast<char>(i * 7 + i / 4099);
+    std::string files[2];
+    for (int toDisk = 0; toDisk < 2; ++toDisk) {
+      const std::string path = TempFile("pieces" + std::to_string(toDisk) + ".bin");
+      HANDLE h = CreateFileW(Device(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+      ASSERT_NE(h, INVALID_HANDLE_VALUE);
+      ImgStream* s = nullptr;
+      ASSERT_EQ(toDisk ? OpenHandleStreamToDisk(&s, h) : OpenHandleStream(&s, h), 0);
+      EXPECT_EQ(s->Write("header", 6), 6);
+      EXPECT_EQ(s->Write(pixels.data(), static_cast<INT>(length)), static_cast<INT>(length));
+      EXPECT_EQ(s->Seek(1, kSeekBegin), 1);
+      EXPECT_EQ(s->Write("EA", 2), 2);
+      EXPECT_TRUE(CutStreamAtPosition(s));
+      s->Destroy();
+      EXPECT_TRUE(FlushFileBuffers(h));
+      CloseHandle(h);
+      files[toDisk] = ReadHostFile(path);
+    }
+    EXPECT_EQ(files[0].size(), 6 + length);
+    EXPECT_EQ(files[0].substr(0, 6), "hEAder");
+    EXPECT_TRUE(files[0] == files[1]) << length;
+  }
 }
 
 TEST(SaveStreamToFile, ReplacesTheWholeFile) {

@@ -2,6 +2,7 @@
 #include <new>
 
 #include "companions/plugins/gif/gif_codec.h"
+#include "companions/plugins/gif/gif_library.h"
 #include "imaging/formats/codec/plugin_exports.h"
 
 namespace {
@@ -15,7 +16,9 @@ constexpr ImgFormatDesc kFormats[] = {
 
 ZIMG_EXPORT const ImgFormatDesc* ZGetSupportedFormats() { return kFormats; }
 
+// Without its library the module makes no codec, so a file is not read or
+// written, as when the module could not be loaded at all.
 ZIMG_EXPORT int ZCreateImgLoader(ImgLoader** out, LPCWSTR) {
-  *out = new (std::nothrow) GifCodec();
+  *out = GifLibraryReady() ? new (std::nothrow) GifCodec() : nullptr;
   return *out != nullptr;
 }

@@ -13,8 +13,9 @@
 
 namespace {
 
-// Fewer rows than this are not worth a thread of their own.
-constexpr int kLeastBandRows = 240;
+// Fewer rows than this are not worth a thread of their own: 1080 rows make
+// six bands, which take about 1 ms off the four that 240 would make.
+constexpr int kLeastBandRows = 180;
 constexpr int kMostBands = 6;
 // Passing over a row costs about 0.4 of decoding it, so a band that starts
 // lower takes fewer rows: band k gets 0.6^k of the first band's rows, and

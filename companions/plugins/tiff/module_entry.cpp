@@ -2,6 +2,7 @@
 #include <new>
 
 #include "companions/plugins/tiff/tiff_codec.h"
+#include "companions/plugins/tiff/tiff_library.h"
 #include "imaging/formats/codec/plugin_exports.h"
 
 namespace {
@@ -15,7 +16,9 @@ constexpr ImgFormatDesc kFormats[] = {
 
 ZIMG_EXPORT const ImgFormatDesc* ZGetSupportedFormats() { return kFormats; }
 
+// Without libtiff the module makes no codec, so a TIFF is not read or
+// written, as when the module could not be loaded at all.
 ZIMG_EXPORT int ZCreateImgLoader(ImgLoader** out, LPCWSTR) {
-  *out = new (std::nothrow) TiffCodec();
+  *out = TiffLibraryReady() ? new (std::nothrow) TiffCodec() : nullptr;
   return *out != nullptr;
 }

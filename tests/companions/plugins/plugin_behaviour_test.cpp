@@ -1,8 +1,13 @@
 // How the JPEG and PNG modules behave beyond plain pixels: when they are
 // loaded, reduced loads, the chroma rule, damaged and truncated files, short
 // writes, abort requests from another thread, and what `zimg formats` shows.
+#include <dlfcn.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <thread>
+#include <vector>
 
 #include "imaging/core/base/mem_alloc.h"
 #include "io/mem_stream.h"
@@ -28,6 +33,55 @@ TEST_F(CodecModules, DiscoveryLeavesNoModuleLoadedAndTheFirstJpegSaveKeepsItsMod
   }
   EXPECT_TRUE(Mapped("ZImgJpeg.dll"));
   EXPECT_FALSE(Mapped("ZImgPng.dll"));
+}
+
+// Whether the process has the host library of that name loaded.
+bool HostLibraryLoaded(const char* soname) {
+  void* handle = dlopen(soname, RTLD_NOW | RTLD_NOLOAD);
+  if (handle) dlclose(handle);
+  return handle != nullptr;
+}
+
+// Loading a codec module (as reading the plug-ins' formats does) maps none
+// of its codec libraries; the module's first codec does, and reads and
+// writes as before.
+TEST_F(CodecModules, ModulesOpenTheirCodecLibrariesForTheirFirstCodec) {
+  // Libraries the test program maps by itself (libpng, through fontconfig)
+  // are left out.
+  const auto notYetLoaded = [](std::vector<const char*> libraries) {
+    std::erase_if(libraries, HostLibraryLoaded);
+    return libraries;
+  };
+  const struct {
+    const char* module;
+    const char* file;
+    bool exact;  // the pixels come back as they went
+    std::vector<const char*> libraries;
+  } cases[] = {{"/ZImgTiff.dll", "/first.tif", true, notYetLoaded({"libtiff.so.6"})},
+               {"/ZImgPng.dll", "/first.png", true, notYetLoaded({"libpng16.so.16", "libdeflate.so.0"})},
+               {"/ZImgGif.dll", "/first.gif", false, notYetLoaded({"libgif.so.7"})},
+               {"/ZImgJpeg.dll", "/first.jpg", false, notYetLoaded({"libjpeg.so.62"})},
+               {"/ZImgWebp.dll", "/first.webp", false, notYetLoaded({"libwebp.so.7", "libwebpdemux.so.2"})}};
+  ASSERT_FALSE(std::all_of(std::begin(cases), std::end(cases), [](const auto& c) { return c.libraries.empty(); }))
+      << "every library is loaded already";
+  for (const auto& c : cases) {
+    void* module = dlopen((std::string(ZERKO_BIN_DIR) + c.module).c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << c.module;
+    for (const char* library : c.libraries) EXPECT_FALSE(HostLibraryLoaded(library)) << library;
+    dlclose(module);
+  }
+  for (const auto& c : cases) {
+    std::unique_ptr<Image> image = PatternImage(16, 16, 24);
+    ASSERT_EQ(SaveImage(*image, dir_ + c.file), IMGERR_OK) << c.file;
+    for (const char* library : c.libraries) EXPECT_TRUE(HostLibraryLoaded(library)) << library;
+    Image back;
+    ASSERT_EQ(LoadImage(back, dir_ + c.file), IMGERR_OK) << c.file;
+    EXPECT_EQ(back.bits.header->biWidth, 16);
+    if (c.exact) {
+      ASSERT_EQ(back.stride, image->stride);
+      EXPECT_EQ(std::memcmp(back.bits.bits, image->bits.bits, static_cast<std::size_t>(image->stride) * 16), 0);
+    }
+  }
 }
 
 TEST_F(CodecModules, ZimgFormatsShowsBothModulesReadingAndWriting) {

@@ -67,6 +67,23 @@ TEST(SaveFile, LeavesExactlyThePictureInAnOlderLongerFile) {
   EXPECT_EQ(std::memcmp(bytes.data(), kCaptureHeader, 54), 0);
 }
 
+// A picture of several megabytes goes to the disk in pieces and still makes
+// the same file as in memory.
+TEST(SaveFile, ALargePictureMakesTheFileItMakesInMemory) {
+  const std::string path = TempFile("large.bmp");
+  Image image;
+  ASSERT_TRUE(image.Create(1923, 1081, 24, nullptr, 0));
+  Paint(image, 5);
+  ASSERT_EQ(image.SaveFile(Device(path).c_str(), nullptr, 95), IMGERR_OK);
+  HLOCAL block = image.SaveToMemory();
+  ASSERT_NE(block, nullptr);
+  const std::string bytes = ReadHostFile(path);
+  ASSERT_EQ(bytes.size(), LocalSize(block));
+  EXPECT_EQ(std::memcmp(bytes.data(), LocalLock(block), bytes.size()), 0);
+  LocalUnlock(block);
+  LocalFree(block);
+}
+
 TEST(SaveFile, FailuresLeaveNoFileBehind) {
   Image image;
   ASSERT_TRUE(image.Create(4, 4, 24, nullptr, 0));

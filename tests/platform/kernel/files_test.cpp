@@ -159,6 +159,31 @@ TEST_F(FilesTest, ReportsAFullDisk) {
   CloseHandle(h);
 }
 
+// Only a hint to the disk: the file reads the same, and only a handle that
+// is no open file or a range beyond any file's reach is refused.
+TEST_F(FilesTest, StartsWritebackOfAnyWrittenRange) {
+  HANDLE h = CreateFileW(Device("sent").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  const std::string content(3 * 4096 + 5, 'w');
+  DWORD done = 0;
+  ASSERT_TRUE(WriteFile(h, content.data(), static_cast<DWORD>(content.size()), &done, nullptr));
+  EXPECT_TRUE(z::StartWriteback(h, 0, 4096));
+  EXPECT_TRUE(z::StartWriteback(h, 4096, content.size()));  // past the end
+  EXPECT_TRUE(z::StartWriteback(h, 10, 0));
+  EXPECT_FALSE(z::StartWriteback(h, ~0ull, 1));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_TRUE(FlushFileBuffers(h));
+  CloseHandle(h);
+  EXPECT_EQ(Read("sent"), content);
+
+  HANDLE device = CreateFileW(u"\\dev\\full", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(device, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(z::StartWriteback(device, 0, 4096));  // no pages of a disk to send
+  CloseHandle(device);
+  EXPECT_FALSE(z::StartWriteback(h, 0, 4096));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
 TEST_F(FilesTest, Attributes) {
   Write("plain", "x");
   Write(".dot", "x");
