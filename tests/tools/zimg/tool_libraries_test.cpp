@@ -63,4 +63,31 @@ TEST(ToolLibraries, InfoOfABmpMapsNoPluginAndNoDatabase) {
   }
 }
 
+// Every library, those the codecs open later included, is looked for by an
+// absolute path: an empty run-path entry would have the loader try names in
+// the current folder, where anyone's library of that name would be taken.
+TEST(ToolLibraries, NoLibraryIsLookedForInTheCurrentFolder) {
+  const std::string png = z::test::MakeTempDir("search") + "/x.png";
+  const std::string bmp = z::test::Fixture(std::string(ZERKO_TESTDATA_DIR) + "/bmp/bmpsuite/g/rgb24.bmp");
+  const std::vector<std::vector<std::string>> runs = {
+      {kBin + "/zimg", "formats"},
+      {kBin + "/zimg", "convert", bmp, png},
+      {kBin + "/zimg", "info", png},
+  };
+  for (const auto& argv : runs) {
+    setenv("LD_DEBUG", "libs", 1);
+    int status = -1;
+    std::string log;
+    z::test::CaptureCommand(argv, &status, &log);
+    unsetenv("LD_DEBUG");
+    ASSERT_EQ(status, 0) << argv[1] << ": " << log;
+    int tries = 0;
+    for (std::size_t at = log.find("trying file="); at != std::string::npos; at = log.find("trying file=", at + 1)) {
+      ++tries;
+      EXPECT_EQ(log[at + 12], '/') << argv[1] << ": " << log.substr(at, log.find('\n', at) - at);
+    }
+    EXPECT_GT(tries, 0) << argv[1];  // the loader's account was read
+  }
+}
+
 }  // namespace
