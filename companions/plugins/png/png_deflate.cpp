@@ -40,8 +40,8 @@ struct BandSpan {
   bool last;
 };
 
-// One band's part of the zlib stream, in a slot that every window-th band
-// reuses.
+// One band's part of the zlib stream, waiting in a slot that every
+// window-th band reuses.
 struct Piece {
   MemBlock bytes;
   std::size_t size = 0;
@@ -68,35 +68,42 @@ bool ContinueStream(BYTE* packed, std::size_t* packedSize) {
   return true;
 }
 
-// What one thread keeps from band to band: its compressor, its rows and
-// its band's filtered data.
+// How a band is coded, told by the share of zeros in its filtered bytes.
+enum class BandCoding { kSmooth, kDeep };
+
+// What one thread keeps from band to band: its coder, its rows, its band's
+// filtered data and its compressed bytes.
 class BandWorker {
  public:
-  BandWorker(const PngRows& rows, int bandRows)
+  BandWorker(const PngRows& rows, int bandRows, std::size_t capacity)
       : rows_(rows),
         rowWork_(rows.RowBytes() * 2 + RowFilter::ScratchBytes(rows.RowBytes())),
-        filtered_((rows.RowBytes() + 1) * static_cast<std::size_t>(bandRows)) {}
-  ~BandWorker() {
-    libdeflate_free_compressor(deep_);
-    libdeflate_free_compressor(smooth_);
-  }
+        filtered_((rows.RowBytes() + 1) * static_cast<std::size_t>(bandRows)),
+        packed_(capacity),
+        capacity_(capacity) {}
+  ~BandWorker() { libdeflate_free_compressor(compressor_); }
   BandWorker(const BandWorker&) = delete;
   BandWorker& operator=(const BandWorker&) = delete;
 
-  bool Ready() const { return rowWork_.get() && filtered_.get(); }
-  // piece->bytes holds capacity bytes.
-  bool Compress(const BandSpan& band, std::size_t capacity, Piece* piece);
+  bool Ready() const { return rowWork_.get() && filtered_.get() && packed_.get(); }
+  // The band's part of the stream, copied into a block of its size.
+  bool Compress(const BandSpan& band, Piece* piece);
 
  private:
   std::size_t Filter(const BandSpan& band) const;
-  libdeflate_compressor* CompressorFor(std::size_t filteredSize);
+  BandCoding CodingFor(std::size_t filteredSize) const;
+  std::size_t Deflate(BandCoding coding, std::size_t filteredSize, const BandSpan& band, BYTE* out, std::size_t room);
+  bool Use(BandCoding coding);
 
   const PngRows& rows_;
   MemBlock rowWork_;  // the current and previous raw rows and the filter's zeros
   MemBlock filtered_;
-  // Made on first use, so that a thread holds only the ones its bands need.
-  libdeflate_compressor* deep_ = nullptr;
-  libdeflate_compressor* smooth_ = nullptr;
+  MemBlock packed_;
+  const std::size_t capacity_;  // of packed_
+  // One compressor at a time, made when a band first needs it and dropped
+  // when a band needs the other level, so that a thread holds only one.
+  BandCoding coding_ = BandCoding::kDeep;
+  libdeflate_compressor* compressor_ = nullptr;
 };
 
 std::size_t CountZeros(const BYTE* data, std::size_t size) {
@@ -119,14 +126,30 @@ std::size_t CountZeros(const BYTE* data, std::size_t size) {
 // files no smaller; on the others it costs little and gains up to 2 %.
 // Palette rows are not filtered, so their zeros say nothing; they are
 // screens or drawings.
-libdeflate_compressor* BandWorker::CompressorFor(std::size_t filteredSize) {
+BandCoding BandWorker::CodingFor(std::size_t filteredSize) const {
   const double zeros = static_cast<double>(CountZeros(filtered_.get(), filteredSize));
   const double size = static_cast<double>(filteredSize);
   const bool smooth =
       !rows_.Palette() && zeros >= kPngSmoothZeroShare.least * size && zeros < kPngSmoothZeroShare.most * size;
-  libdeflate_compressor*& compressor = smooth ? smooth_ : deep_;
-  if (!compressor) compressor = libdeflate_alloc_compressor(smooth ? kPngSmoothDeflateLevel : kPngDeflateLevel);
-  return compressor;
+  return smooth ? BandCoding::kSmooth : BandCoding::kDeep;
+}
+
+bool BandWorker::Use(BandCoding coding) {
+  if (coding != coding_ || !compressor_) {
+    libdeflate_free_compressor(std::exchange(compressor_, nullptr));
+    coding_ = coding;
+    compressor_ =
+        libdeflate_alloc_compressor(coding == BandCoding::kSmooth ? kPngSmoothDeflateLevel : kPngDeflateLevel);
+  }
+  return compressor_ != nullptr;
+}
+
+std::size_t BandWorker::Deflate(BandCoding coding, std::size_t filteredSize, const BandSpan& band, BYTE* out,
+                                std::size_t room) {
+  if (!Use(coding)) return 0;
+  std::size_t packed = libdeflate_deflate_compress(compressor_, filtered_.get(), filteredSize, out, room);
+  if (!packed || (!band.last && !ContinueStream(out, &packed))) return 0;
+  return packed;
 }
 
 std::size_t BandWorker::Filter(const BandSpan& band) const {
@@ -144,11 +167,10 @@ std::size_t BandWorker::Filter(const BandSpan& band) const {
   return static_cast<std::size_t>(out - filtered_.get());
 }
 
-bool BandWorker::Compress(const BandSpan& band, std::size_t capacity, Piece* piece) {
+bool BandWorker::Compress(const BandSpan& band, Piece* piece) {
   const std::size_t filteredSize = Filter(band);
-  libdeflate_compressor* compressor = CompressorFor(filteredSize);
-  if (!compressor) return false;
-  BYTE* at = piece->bytes.get();
+  const BandCoding coding = CodingFor(filteredSize);
+  BYTE* at = packed_.get();
   std::size_t header = 0;
   if (band.firstRow == 0) {
     // Deflate with a 32 KiB window, default compression, no dictionary.
@@ -156,10 +178,14 @@ bool BandWorker::Compress(const BandSpan& band, std::size_t capacity, Piece* pie
     at[1] = 0x9C;
     header = kZlibHeaderBytes;
   }
-  const std::size_t room = capacity - header - kSyncFlushBytes - kAdlerBytes;
-  std::size_t packed = libdeflate_deflate_compress(compressor, filtered_.get(), filteredSize, at + header, room);
-  if (!packed || (!band.last && !ContinueStream(at + header, &packed))) return false;
+  const std::size_t room = capacity_ - header - kSyncFlushBytes - kAdlerBytes;
+  const std::size_t packed = Deflate(coding, filteredSize, band, at + header, room);
+  if (!packed) return false;
   piece->size = header + packed;
+  // Room for the stream's Adler-32, should the piece be the last.
+  piece->bytes = MemBlock(piece->size + kAdlerBytes);
+  if (!piece->bytes.get()) return false;
+  std::memcpy(piece->bytes.get(), at, piece->size);
   piece->crc = ChunkCrc("IDAT", at, piece->size);
   piece->adler = libdeflate_adler32(1, filtered_.get(), filteredSize);
   piece->filteredSize = filteredSize;
@@ -182,7 +208,7 @@ class ImageDataJob {
   const int bandRows_;
   const int count_;
   const int threads_;
-  const std::size_t capacity_;  // of each piece
+  const std::size_t capacity_;  // of a band's compressed bytes
   std::vector<Piece> pieces_;
   BandSequencer sequencer_;
   std::uint32_t adler_ = 1;  // of the bands delivered so far
@@ -211,12 +237,11 @@ BandSpan ImageDataJob::Span(int band) const {
 // The piece's slot is this thread's until it is delivered; the sequencer's
 // lock orders the hand-over.
 void ImageDataJob::Work() {
-  BandWorker worker(rows_, bandRows_);
+  BandWorker worker(rows_, bandRows_, capacity_);
   if (!worker.Ready()) return sequencer_.Stop();
   for (int band; (band = sequencer_.Take()) >= 0;) {
     Piece& piece = pieces_[static_cast<std::size_t>(band) % pieces_.size()];
-    if (!piece.bytes.get()) piece.bytes = MemBlock(capacity_);
-    if (!piece.bytes.get() || !worker.Compress(Span(band), capacity_, &piece)) return sequencer_.Stop();
+    if (!worker.Compress(Span(band), &piece)) return sequencer_.Stop();
     sequencer_.Finish(band, [this](int b) { return Deliver(b); });
   }
 }
@@ -235,6 +260,7 @@ bool ImageDataJob::Deliver(int band) {
     piece.size += kAdlerBytes;
   }
   writeFailed_ = !out_->Chunk("IDAT", piece.bytes.get(), piece.size, piece.crc);
+  piece.bytes = MemBlock();
   return !writeFailed_;
 }
 
