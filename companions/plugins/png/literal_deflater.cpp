@@ -5,11 +5,13 @@
 namespace {
 
 // Raw deflate (no zlib header: the first band carries the stream's). The
-// window only holds input on its way to the coder, as nothing is matched;
-// the largest memory level gives blocks of 32 Ki literals, whose code
-// tables cost least.
+// default memory level gives blocks of 16 Ki literals; level 9's 32 Ki
+// cost less in code tables (camera2160 0.18 % smaller) but a thread 84 KiB
+// more (4K camera photo on 15 threads: about 1 MB).
 constexpr int kRawWindowBits = -15;
-constexpr int kMemoryLevel = 9;
+constexpr int kMemoryLevel = 8;
+// The probe's level: the quickest that matches.
+constexpr int kProbeLevel = 1;
 
 }  // namespace
 
@@ -29,13 +31,24 @@ std::size_t LiteralDeflater::Bound(std::size_t size) {
   return size + (size >> 3) + (size >> 8) + (size >> 9) + 4 + 6;
 }
 
-std::size_t LiteralDeflater::Compress(const BYTE* in, std::size_t size, BYTE* out, std::size_t room, bool last) {
+bool LiteralDeflater::Start(const BYTE* in, std::size_t size, BYTE* out, std::size_t room, int level, int strategy) {
   constexpr std::size_t kMost = std::numeric_limits<uInt>::max();
-  if (!ready_ || size > kMost || room > kMost || deflateReset(&stream_) != Z_OK) return 0;
+  if (!ready_ || size > kMost || room > kMost) return false;
+  // Right after a reset the parameters change without flushing anything.
+  if (deflateReset(&stream_) != Z_OK || deflateParams(&stream_, level, strategy) != Z_OK) return false;
   stream_.next_in = const_cast<BYTE*>(in);
   stream_.avail_in = static_cast<uInt>(size);
   stream_.next_out = out;
   stream_.avail_out = static_cast<uInt>(room);
+  return true;
+}
+
+bool LiteralDeflater::MatchesFit(const BYTE* in, std::size_t size, BYTE* scratch, std::size_t room) {
+  return Start(in, size, scratch, room, kProbeLevel, Z_DEFAULT_STRATEGY) && deflate(&stream_, Z_FINISH) == Z_STREAM_END;
+}
+
+std::size_t LiteralDeflater::Compress(const BYTE* in, std::size_t size, BYTE* out, std::size_t room, bool last) {
+  if (!Start(in, size, out, room, Z_DEFAULT_COMPRESSION, Z_HUFFMAN_ONLY)) return 0;
   const int result = deflate(&stream_, last ? Z_FINISH : Z_SYNC_FLUSH);
   // A sync flush that filled the output may not have finished.
   const bool done = last ? result == Z_STREAM_END : result == Z_OK && stream_.avail_out > 0;

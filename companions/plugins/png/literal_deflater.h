@@ -2,7 +2,8 @@
 // rows that matches make larger: noise, as cameras leave it, is coded
 // tighter by each block's literal frequencies alone than with the few short
 // matches a match finder takes. A band that others follow ends with a sync
-// flush, so the bands join like libdeflate's continued ones.
+// flush, so the bands join like libdeflate's continued ones. The same
+// stream's memory serves a quick matching probe beforehand.
 #pragma once
 
 #include <zlib.h>
@@ -19,6 +20,9 @@ class LiteralDeflater {
   LiteralDeflater& operator=(const LiteralDeflater&) = delete;
 
   bool Ready() const { return ready_; }
+  // True when zlib's quickest matching codes the data in at most room bytes
+  // (written to scratch): matches then beat what literals alone would take.
+  bool MatchesFit(const BYTE* in, std::size_t size, BYTE* scratch, std::size_t room);
   // The bytes written to out (at most room), ending the stream when last;
   // 0 when they did not fit.
   std::size_t Compress(const BYTE* in, std::size_t size, BYTE* out, std::size_t room, bool last);
@@ -26,6 +30,8 @@ class LiteralDeflater {
   static std::size_t Bound(std::size_t size);
 
  private:
+  bool Start(const BYTE* in, std::size_t size, BYTE* out, std::size_t room, int level, int strategy);
+
   z_stream stream_{};
   bool ready_ = false;
 };

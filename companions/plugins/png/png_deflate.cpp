@@ -96,10 +96,7 @@ class BandWorker {
         filtered_((rows.RowBytes() + 1) * static_cast<std::size_t>(bandRows)),
         packed_(capacity),
         capacity_(capacity) {}
-  ~BandWorker() {
-    libdeflate_free_compressor(compressor_);
-    libdeflate_free_compressor(probe_);
-  }
+  ~BandWorker() { libdeflate_free_compressor(compressor_); }
   BandWorker(const BandWorker&) = delete;
   BandWorker& operator=(const BandWorker&) = delete;
 
@@ -121,11 +118,10 @@ class BandWorker {
   const std::size_t capacity_;  // of packed_
   // One coder at a time, made when a band first needs it and dropped when
   // a band needs another: libdeflate at the coding's level, or the literal
-  // coder. The probe, made for the first band of few zeros, stays.
+  // coder, which also probes bands of few zeros.
   BandCoding coding_ = BandCoding::kDeep;
   libdeflate_compressor* compressor_ = nullptr;
   std::unique_ptr<LiteralDeflater> literals_;
-  libdeflate_compressor* probe_ = nullptr;
 };
 
 std::size_t CountZeros(const BYTE* data, std::size_t size) {
@@ -171,16 +167,15 @@ std::size_t LiteralBytes(const BYTE* data, std::size_t size) {
 }
 
 // Noise that repeats (a tiled texture) has few zeros too, but matches take
-// it far below its literals. libdeflate's quickest level on the band's
-// start, stopped once it writes as much as literals would take there,
-// tells it: the level that follows gains only more.
-// A failed probe tells nothing: Use fails as well.
+// it far below its literals. zlib's quickest matching on the band's start,
+// stopped once it writes as much as literals would take there, tells it:
+// libdeflate's deeper level gains only more. Probing readies the literal
+// coder, which the band most likely takes.
 bool BandWorker::MatchesBeatLiterals(std::size_t filteredSize) {
-  if (!probe_) probe_ = libdeflate_alloc_compressor(kPngProbeDeflateLevel);
-  if (!probe_) return false;
+  if (!Use(BandCoding::kLiterals)) return false;
   const std::size_t probed = std::min(filteredSize, kProbeBytes);
   const std::size_t literals = LiteralBytes(filtered_.get(), probed);
-  return libdeflate_deflate_compress(probe_, filtered_.get(), probed, packed_.get(), literals) != 0;
+  return literals_->MatchesFit(filtered_.get(), probed, packed_.get(), literals);
 }
 
 bool BandWorker::Use(BandCoding coding) {

@@ -7,11 +7,10 @@
 // plasma: 0.3 % smaller than level 4, in 11 % less time on one core);
 // screens level 6, which keeps them within 2 % of libpng's default size.
 // Bands of fewer zeros (noisy photographs) are coded as literals alone,
-// unless the probe level, quick, finds matches that beat them; then they
-// take level 6.
+// unless a quick probe finds matches that beat them; then they take
+// level 6.
 constexpr int kPngDeflateLevel = 6;
 constexpr int kPngSmoothDeflateLevel = 3;
-constexpr int kPngProbeDeflateLevel = 1;
 struct PngZeroShare {
   double least, most;
 };
