@@ -30,11 +30,12 @@ namespace {
 constexpr std::size_t kBandBytes = std::size_t{256} * 1024;
 // Filtered bytes at a band's start that show whether matches beat literals.
 constexpr std::size_t kProbeBytes = std::size_t{32} * 1024;
-// Finished bands that may wait for their turn: two per thread and a few,
-// so that a band costing twice the others (the photo in a screenshot)
-// holds up no thread. A waiting band holds only its compressed bytes.
-constexpr int kSlotsPerThread = 2;
-constexpr int kSpareSlots = 4;
+// Bands in flight: one per thread and two more that may wait for their
+// turn. Each slot is touched as far as its largest band wrote, so every
+// slot costs a band's compressed bytes (4K photo, 15 threads: 1 MB less
+// than two per thread and four more, its time the same within 1 %).
+constexpr int kSlotsPerThread = 1;
+constexpr int kSpareSlots = 2;
 constexpr std::size_t kZlibHeaderBytes = 2;
 // The bytes a sync flush may add: a byte for the block header, LEN, NLEN.
 constexpr std::size_t kSyncFlushBytes = 5;
@@ -47,8 +48,8 @@ struct BandSpan {
   bool last;
 };
 
-// One band's part of the zlib stream, waiting in a slot that every
-// window-th band reuses.
+// One band's part of the zlib stream, in a slot that every window-th band
+// reuses.
 struct Piece {
   MemBlock bytes;
   std::size_t size = 0;
@@ -86,36 +87,32 @@ std::size_t CompressedBound(std::size_t filteredSize) {
   return kZlibHeaderBytes + deflated + kSyncFlushBytes + kAdlerBytes;
 }
 
-// What one thread keeps from band to band: its coder, its rows, its band's
-// filtered data and its compressed bytes.
+// What one thread keeps from band to band: its coder, its rows and its
+// band's filtered data.
 class BandWorker {
  public:
-  BandWorker(const PngRows& rows, int bandRows, std::size_t capacity)
+  BandWorker(const PngRows& rows, int bandRows)
       : rows_(rows),
         rowWork_(rows.RowBytes() * 2 + RowFilter::ScratchBytes(rows.RowBytes())),
-        filtered_((rows.RowBytes() + 1) * static_cast<std::size_t>(bandRows)),
-        packed_(capacity),
-        capacity_(capacity) {}
+        filtered_((rows.RowBytes() + 1) * static_cast<std::size_t>(bandRows)) {}
   ~BandWorker() { libdeflate_free_compressor(compressor_); }
   BandWorker(const BandWorker&) = delete;
   BandWorker& operator=(const BandWorker&) = delete;
 
-  bool Ready() const { return rowWork_.get() && filtered_.get() && packed_.get(); }
-  // The band's part of the stream, copied into a block of its size.
-  bool Compress(const BandSpan& band, Piece* piece);
+  bool Ready() const { return rowWork_.get() && filtered_.get(); }
+  // piece->bytes holds capacity bytes.
+  bool Compress(const BandSpan& band, std::size_t capacity, Piece* piece);
 
  private:
   std::size_t Filter(const BandSpan& band) const;
-  BandCoding CodingFor(std::size_t filteredSize);
-  bool MatchesBeatLiterals(std::size_t filteredSize);
+  BandCoding CodingFor(std::size_t filteredSize, BYTE* scratch);
+  bool MatchesBeatLiterals(std::size_t filteredSize, BYTE* scratch);
   std::size_t Deflate(BandCoding coding, std::size_t filteredSize, const BandSpan& band, BYTE* out, std::size_t room);
   bool Use(BandCoding coding);
 
   const PngRows& rows_;
   MemBlock rowWork_;  // the current and previous raw rows and the filter's zeros
   MemBlock filtered_;
-  MemBlock packed_;
-  const std::size_t capacity_;  // of packed_
   // One coder at a time, made when a band first needs it and dropped when
   // a band needs another: libdeflate at the coding's level, or the literal
   // coder, which also probes bands of few zeros.
@@ -144,12 +141,13 @@ std::size_t CountZeros(const BYTE* data, std::size_t size) {
 // libdeflate's deeper level only costs time, up to 2.4 times, for files no
 // smaller; on screens it costs little and gains up to 2 %. Palette rows are
 // not filtered, so their zeros say nothing; they are screens or drawings.
-BandCoding BandWorker::CodingFor(std::size_t filteredSize) {
+// scratch holds as many bytes as the band filtered.
+BandCoding BandWorker::CodingFor(std::size_t filteredSize, BYTE* scratch) {
   if (rows_.Palette()) return BandCoding::kDeep;
   const double zeros = static_cast<double>(CountZeros(filtered_.get(), filteredSize));
   const double size = static_cast<double>(filteredSize);
   if (zeros < kPngSmoothZeroShare.least * size) {
-    return MatchesBeatLiterals(filteredSize) ? BandCoding::kDeep : BandCoding::kLiterals;
+    return MatchesBeatLiterals(filteredSize, scratch) ? BandCoding::kDeep : BandCoding::kLiterals;
   }
   return zeros < kPngSmoothZeroShare.most * size ? BandCoding::kSmooth : BandCoding::kDeep;
 }
@@ -171,11 +169,11 @@ std::size_t LiteralBytes(const BYTE* data, std::size_t size) {
 // stopped once it writes as much as literals would take there, tells it:
 // libdeflate's deeper level gains only more. Probing readies the literal
 // coder, which the band most likely takes.
-bool BandWorker::MatchesBeatLiterals(std::size_t filteredSize) {
+bool BandWorker::MatchesBeatLiterals(std::size_t filteredSize, BYTE* scratch) {
   if (!Use(BandCoding::kLiterals)) return false;
   const std::size_t probed = std::min(filteredSize, kProbeBytes);
   const std::size_t literals = LiteralBytes(filtered_.get(), probed);
-  return literals_->MatchesFit(filtered_.get(), probed, packed_.get(), literals);
+  return literals_->MatchesFit(filtered_.get(), probed, scratch, literals);
 }
 
 bool BandWorker::Use(BandCoding coding) {
@@ -219,10 +217,10 @@ std::size_t BandWorker::Filter(const BandSpan& band) const {
   return static_cast<std::size_t>(out - filtered_.get());
 }
 
-bool BandWorker::Compress(const BandSpan& band, Piece* piece) {
+bool BandWorker::Compress(const BandSpan& band, std::size_t capacity, Piece* piece) {
   const std::size_t filteredSize = Filter(band);
-  const BandCoding coding = CodingFor(filteredSize);
-  BYTE* at = packed_.get();
+  BYTE* at = piece->bytes.get();
+  const BandCoding coding = CodingFor(filteredSize, at);
   std::size_t header = 0;
   if (band.firstRow == 0) {
     // Deflate with a 32 KiB window, default compression, no dictionary.
@@ -230,14 +228,10 @@ bool BandWorker::Compress(const BandSpan& band, Piece* piece) {
     at[1] = 0x9C;
     header = kZlibHeaderBytes;
   }
-  const std::size_t room = capacity_ - header - kSyncFlushBytes - kAdlerBytes;
+  const std::size_t room = capacity - header - kSyncFlushBytes - kAdlerBytes;
   const std::size_t packed = Deflate(coding, filteredSize, band, at + header, room);
   if (!packed) return false;
   piece->size = header + packed;
-  // Room for the stream's Adler-32, should the piece be the last.
-  piece->bytes = MemBlock(piece->size + kAdlerBytes);
-  if (!piece->bytes.get()) return false;
-  std::memcpy(piece->bytes.get(), at, piece->size);
   piece->crc = ChunkCrc("IDAT", at, piece->size);
   piece->adler = libdeflate_adler32(1, filtered_.get(), filteredSize);
   piece->filteredSize = filteredSize;
@@ -260,7 +254,7 @@ class ImageDataJob {
   const int bandRows_;
   const int count_;
   const int threads_;
-  const std::size_t capacity_;  // of a band's compressed bytes
+  const std::size_t capacity_;  // of each piece
   std::vector<Piece> pieces_;
   BandSequencer sequencer_;
   std::uint32_t adler_ = 1;  // of the bands delivered so far
@@ -286,11 +280,12 @@ BandSpan ImageDataJob::Span(int band) const {
 // The piece's slot is this thread's until it is delivered; the sequencer's
 // lock orders the hand-over.
 void ImageDataJob::Work() {
-  BandWorker worker(rows_, bandRows_, capacity_);
+  BandWorker worker(rows_, bandRows_);
   if (!worker.Ready()) return sequencer_.Stop();
   for (int band; (band = sequencer_.Take()) >= 0;) {
     Piece& piece = pieces_[static_cast<std::size_t>(band) % pieces_.size()];
-    if (!worker.Compress(Span(band), &piece)) return sequencer_.Stop();
+    if (!piece.bytes.get()) piece.bytes = MemBlock(capacity_);
+    if (!piece.bytes.get() || !worker.Compress(Span(band), capacity_, &piece)) return sequencer_.Stop();
     sequencer_.Finish(band, [this](int b) { return Deliver(b); });
   }
 }
@@ -309,7 +304,6 @@ bool ImageDataJob::Deliver(int band) {
     piece.size += kAdlerBytes;
   }
   writeFailed_ = !out_->Chunk("IDAT", piece.bytes.get(), piece.size, piece.crc);
-  piece.bytes = MemBlock();
   return !writeFailed_;
 }
 
