@@ -38,8 +38,9 @@ BYTE ByteOf(Content content, int y, std::size_t i, int band, std::mt19937& rando
     const float level = 60.0f + static_cast<float>(i % 3) * 40.0f + static_cast<float>(i / 3 + y) / 16.0f;
     return static_cast<BYTE>(std::clamp(level + noise(random), 0.0f, 255.0f));
   }
-  if (content == Content::kTiledNoise)
+  if (content == Content::kTiledNoise) {
     return tile[static_cast<std::size_t>(y % kTileRows) * kTileBytes + i % kTileBytes];
+  }
   const int kind = (y / band) % 3;
   const std::size_t smooth = (i / 3 + static_cast<std::size_t>(y)) / 4 + random() % 2;
   return static_cast<BYTE>(kind == 0 ? (y / 9) * 40 + i % 3 : kind == 1 ? random() : smooth);
