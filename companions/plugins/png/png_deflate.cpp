@@ -4,14 +4,19 @@
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
 #include "companions/plugins/common/worker_threads.h"
 #include "companions/plugins/png/band_sequencer.h"
 #include "companions/plugins/png/deflate_tail.h"
+#include "companions/plugins/png/literal_deflater.h"
 #include "companions/plugins/png/png_encoder_settings.h"
 #include "companions/plugins/png/png_filters.h"
 #include "imaging/core/base/mem_block.h"
@@ -23,11 +28,14 @@ namespace {
 // dictionary each band starts afresh costs screenshots little (128 KiB:
 // +2.3 % against 256 KiB's +1.5 %, beside libpng).
 constexpr std::size_t kBandBytes = std::size_t{256} * 1024;
-// Finished bands that may wait for their turn: two per thread and a few,
-// so that a band costing twice the others (the photo in a screenshot)
-// holds up no thread. A waiting band holds only its compressed bytes.
-constexpr int kSlotsPerThread = 2;
-constexpr int kSpareSlots = 4;
+// Filtered bytes at a band's start that show whether matches beat literals.
+constexpr std::size_t kProbeBytes = std::size_t{32} * 1024;
+// Bands in flight: one per thread and two more that may wait for their
+// turn. Each slot is touched as far as its largest band wrote, so every
+// slot costs a band's compressed bytes (4K photo, 15 threads: 1 MB less
+// than two per thread and four more, its time the same within 1 %).
+constexpr int kSlotsPerThread = 1;
+constexpr int kSpareSlots = 2;
 constexpr std::size_t kZlibHeaderBytes = 2;
 // The bytes a sync flush may add: a byte for the block header, LEN, NLEN.
 constexpr std::size_t kSyncFlushBytes = 5;
@@ -68,18 +76,26 @@ bool ContinueStream(BYTE* packed, std::size_t* packedSize) {
   return true;
 }
 
-// What one thread keeps from band to band: its compressor, its rows and
-// its band's filtered data.
+// How a band is coded, told by the share of zeros in its filtered bytes.
+enum class BandCoding { kLiterals, kSmooth, kDeep };
+
+// The most a band of that many filtered bytes may take, coded either way,
+// with the zlib header, a sync flush and the Adler-32.
+std::size_t CompressedBound(std::size_t filteredSize) {
+  const std::size_t deflated =
+      std::max(libdeflate_deflate_compress_bound(nullptr, filteredSize), LiteralDeflater::Bound(filteredSize));
+  return kZlibHeaderBytes + deflated + kSyncFlushBytes + kAdlerBytes;
+}
+
+// What one thread keeps from band to band: its coder, its rows and its
+// band's filtered data.
 class BandWorker {
  public:
   BandWorker(const PngRows& rows, int bandRows)
       : rows_(rows),
         rowWork_(rows.RowBytes() * 2 + RowFilter::ScratchBytes(rows.RowBytes())),
         filtered_((rows.RowBytes() + 1) * static_cast<std::size_t>(bandRows)) {}
-  ~BandWorker() {
-    libdeflate_free_compressor(deep_);
-    libdeflate_free_compressor(smooth_);
-  }
+  ~BandWorker() { libdeflate_free_compressor(compressor_); }
   BandWorker(const BandWorker&) = delete;
   BandWorker& operator=(const BandWorker&) = delete;
 
@@ -89,14 +105,20 @@ class BandWorker {
 
  private:
   std::size_t Filter(const BandSpan& band) const;
-  libdeflate_compressor* CompressorFor(std::size_t filteredSize);
+  BandCoding CodingFor(std::size_t filteredSize, BYTE* scratch);
+  bool MatchesBeatLiterals(std::size_t filteredSize, BYTE* scratch);
+  std::size_t Deflate(BandCoding coding, std::size_t filteredSize, const BandSpan& band, BYTE* out, std::size_t room);
+  bool Use(BandCoding coding);
 
   const PngRows& rows_;
   MemBlock rowWork_;  // the current and previous raw rows and the filter's zeros
   MemBlock filtered_;
-  // Made on first use, so that a thread holds only the ones its bands need.
-  libdeflate_compressor* deep_ = nullptr;
-  libdeflate_compressor* smooth_ = nullptr;
+  // One coder at a time, made when a band first needs it and dropped when
+  // a band needs another: libdeflate at the coding's level, or the literal
+  // coder, which also probes bands of few zeros.
+  BandCoding coding_ = BandCoding::kDeep;
+  libdeflate_compressor* compressor_ = nullptr;
+  std::unique_ptr<LiteralDeflater> literals_;
 };
 
 std::size_t CountZeros(const BYTE* data, std::size_t size) {
@@ -113,20 +135,71 @@ std::size_t CountZeros(const BYTE* data, std::size_t size) {
   return zeros;
 }
 
-// The share of zeros in filtered rows tells smooth photographs (measured
-// 0.36-0.41) from screens (0.52-1) and noisy photographs (0.05): on smooth
-// ones libdeflate's deeper level only costs time, up to 2.4 times, for
-// files no smaller; on the others it costs little and gains up to 2 %.
-// Palette rows are not filtered, so their zeros say nothing; they are
-// screens or drawings.
-libdeflate_compressor* BandWorker::CompressorFor(std::size_t filteredSize) {
+// The share of zeros in filtered rows tells noisy photographs (measured
+// 0.05-0.16) from smooth ones (0.36-0.41) and screens (0.52-1). Matches
+// make noise larger than its literals alone; on smooth photographs
+// libdeflate's deeper level only costs time, up to 2.4 times, for files no
+// smaller; on screens it costs little and gains up to 2 %. Palette rows are
+// not filtered, so their zeros say nothing; they are screens or drawings.
+// scratch holds as many bytes as the band filtered.
+BandCoding BandWorker::CodingFor(std::size_t filteredSize, BYTE* scratch) {
+  if (rows_.Palette()) return BandCoding::kDeep;
   const double zeros = static_cast<double>(CountZeros(filtered_.get(), filteredSize));
   const double size = static_cast<double>(filteredSize);
-  const bool smooth =
-      !rows_.Palette() && zeros >= kPngSmoothZeroShare.least * size && zeros < kPngSmoothZeroShare.most * size;
-  libdeflate_compressor*& compressor = smooth ? smooth_ : deep_;
-  if (!compressor) compressor = libdeflate_alloc_compressor(smooth ? kPngSmoothDeflateLevel : kPngDeflateLevel);
-  return compressor;
+  if (zeros < kPngSmoothZeroShare.least * size) {
+    return MatchesBeatLiterals(filteredSize, scratch) ? BandCoding::kDeep : BandCoding::kLiterals;
+  }
+  return zeros < kPngSmoothZeroShare.most * size ? BandCoding::kSmooth : BandCoding::kDeep;
+}
+
+// Bytes of an order-0 code of the data: what literals alone take, within
+// the cost of each block's code tables.
+std::size_t LiteralBytes(const BYTE* data, std::size_t size) {
+  std::array<std::uint32_t, 256> counts{};
+  for (std::size_t i = 0; i < size; ++i) ++counts[data[i]];
+  double bits = 0;
+  for (const std::uint32_t count : counts) {
+    if (count) bits += count * std::log2(static_cast<double>(size) / count);
+  }
+  return static_cast<std::size_t>(bits / 8);
+}
+
+// Noise that repeats (a tiled texture) has few zeros too, but matches take
+// it far below its literals. zlib's quickest matching on the band's start,
+// stopped once it writes as much as literals would take there, tells it:
+// libdeflate's deeper level gains only more. Probing readies the literal
+// coder, which the band most likely takes.
+bool BandWorker::MatchesBeatLiterals(std::size_t filteredSize, BYTE* scratch) {
+  if (!Use(BandCoding::kLiterals)) return false;
+  const std::size_t probed = std::min(filteredSize, kProbeBytes);
+  const std::size_t literals = LiteralBytes(filtered_.get(), probed);
+  return literals_->MatchesFit(filtered_.get(), probed, scratch, literals);
+}
+
+bool BandWorker::Use(BandCoding coding) {
+  const bool literals = coding == BandCoding::kLiterals;
+  const bool made = literals ? literals_ != nullptr : compressor_ != nullptr;
+  if (coding != coding_ || !made) {
+    libdeflate_free_compressor(std::exchange(compressor_, nullptr));
+    literals_.reset();
+    coding_ = coding;
+    if (literals) {
+      literals_.reset(new (std::nothrow) LiteralDeflater);
+    } else {
+      compressor_ =
+          libdeflate_alloc_compressor(coding == BandCoding::kSmooth ? kPngSmoothDeflateLevel : kPngDeflateLevel);
+    }
+  }
+  return literals ? literals_ && literals_->Ready() : compressor_ != nullptr;
+}
+
+std::size_t BandWorker::Deflate(BandCoding coding, std::size_t filteredSize, const BandSpan& band, BYTE* out,
+                                std::size_t room) {
+  if (!Use(coding)) return 0;
+  if (coding == BandCoding::kLiterals) return literals_->Compress(filtered_.get(), filteredSize, out, room, band.last);
+  std::size_t packed = libdeflate_deflate_compress(compressor_, filtered_.get(), filteredSize, out, room);
+  if (!packed || (!band.last && !ContinueStream(out, &packed))) return 0;
+  return packed;
 }
 
 std::size_t BandWorker::Filter(const BandSpan& band) const {
@@ -146,9 +219,8 @@ std::size_t BandWorker::Filter(const BandSpan& band) const {
 
 bool BandWorker::Compress(const BandSpan& band, std::size_t capacity, Piece* piece) {
   const std::size_t filteredSize = Filter(band);
-  libdeflate_compressor* compressor = CompressorFor(filteredSize);
-  if (!compressor) return false;
   BYTE* at = piece->bytes.get();
+  const BandCoding coding = CodingFor(filteredSize, at);
   std::size_t header = 0;
   if (band.firstRow == 0) {
     // Deflate with a 32 KiB window, default compression, no dictionary.
@@ -157,8 +229,8 @@ bool BandWorker::Compress(const BandSpan& band, std::size_t capacity, Piece* pie
     header = kZlibHeaderBytes;
   }
   const std::size_t room = capacity - header - kSyncFlushBytes - kAdlerBytes;
-  std::size_t packed = libdeflate_deflate_compress(compressor, filtered_.get(), filteredSize, at + header, room);
-  if (!packed || (!band.last && !ContinueStream(at + header, &packed))) return false;
+  const std::size_t packed = Deflate(coding, filteredSize, band, at + header, room);
+  if (!packed) return false;
   piece->size = header + packed;
   piece->crc = ChunkCrc("IDAT", at, piece->size);
   piece->adler = libdeflate_adler32(1, filtered_.get(), filteredSize);
@@ -195,10 +267,7 @@ ImageDataJob::ImageDataJob(const PngRows& rows, int threads, PngChunkWriter* out
       bandRows_(std::min(PngBandRows(rows.RowBytes()), rows.Height())),
       count_((rows.Height() + bandRows_ - 1) / bandRows_),
       threads_(std::clamp(WorkerThreads(threads), 1, count_)),
-      capacity_(
-          kZlibHeaderBytes +
-          libdeflate_deflate_compress_bound(nullptr, (rows.RowBytes() + 1) * static_cast<std::size_t>(bandRows_)) +
-          kSyncFlushBytes + kAdlerBytes),
+      capacity_(CompressedBound((rows.RowBytes() + 1) * static_cast<std::size_t>(bandRows_))),
       pieces_(static_cast<std::size_t>(std::min(count_, kSlotsPerThread * threads_ + kSpareSlots))),
       sequencer_(count_, static_cast<int>(pieces_.size())) {}
 

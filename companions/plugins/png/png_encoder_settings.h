@@ -3,11 +3,14 @@
 
 // libdeflate's levels for the image data: bands of smooth photographs,
 // whose filtered bytes are zeros in a share within kPngSmoothZeroShare,
-// get the smooth level, as small there as level 6 within 2 % and up to 2.4
-// times as fast; all others (screens, noisy photographs) level 6, which
-// keeps them within 2 % of libpng's default size.
+// get the smooth level, no larger there than level 6 and far quicker (4K
+// plasma: 0.3 % smaller than level 4, in 11 % less time on one core);
+// screens level 6, which keeps them within 2 % of libpng's default size.
+// Bands of fewer zeros (noisy photographs) are coded as literals alone,
+// unless a quick probe finds matches that beat them; then they take
+// level 6.
 constexpr int kPngDeflateLevel = 6;
-constexpr int kPngSmoothDeflateLevel = 4;
+constexpr int kPngSmoothDeflateLevel = 3;
 struct PngZeroShare {
   double least, most;
 };

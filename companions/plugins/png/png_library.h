@@ -1,8 +1,8 @@
-// libpng and libdeflate as the PNG module reaches them: opened on first need
-// (see png_library.cpp).
+// libpng, libdeflate and zlib as the PNG module reaches them: opened on first
+// need (see png_library.cpp).
 #pragma once
 
-// True when both libraries are there with every function the codec calls;
+// True when the libraries are there with every function the codec calls;
 // the first call opens them. False sets the last error
 // (ERROR_MOD_NOT_FOUND or ERROR_PROC_NOT_FOUND).
 bool PngLibrariesReady();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -58,7 +59,7 @@ TEST_F(CodecModules, ModulesOpenTheirCodecLibrariesForTheirFirstCodec) {
     bool exact;  // the pixels come back as they went
     std::vector<const char*> libraries;
   } cases[] = {{"/ZImgTiff.dll", "/first.tif", true, notYetLoaded({"libtiff.so.6"})},
-               {"/ZImgPng.dll", "/first.png", true, notYetLoaded({"libpng16.so.16", "libdeflate.so.0"})},
+               {"/ZImgPng.dll", "/first.png", true, notYetLoaded({"libpng16.so.16", "libdeflate.so.0", "libz.so.1"})},
                {"/ZImgGif.dll", "/first.gif", false, notYetLoaded({"libgif.so.7"})},
                {"/ZImgJpeg.dll", "/first.jpg", false, notYetLoaded({"libjpeg.so.62"})},
                {"/ZImgWebp.dll", "/first.webp", false, notYetLoaded({"libwebp.so.7", "libwebpdemux.so.2"})}};
@@ -81,6 +82,24 @@ TEST_F(CodecModules, ModulesOpenTheirCodecLibrariesForTheirFirstCodec) {
       ASSERT_EQ(back.stride, image->stride);
       EXPECT_EQ(std::memcmp(back.bits.bits, image->bits.bits, static_cast<std::size_t>(image->stride) * 16), 0);
     }
+  }
+}
+
+// Noise has the PNG writer code its bands as literals alone, through zlib,
+// which the module too opens for its first codec.
+TEST_F(CodecModules, NoiseSavedThroughThePngModuleComesBackExact) {
+  Image noise;
+  ASSERT_TRUE(noise.Create(96, 64, 24, nullptr, 0));
+  std::mt19937 random(11);
+  auto* bytes = static_cast<BYTE*>(noise.bits.bits);
+  for (int i = 0; i < noise.stride * 64; ++i) bytes[i] = static_cast<BYTE>(random());
+  ASSERT_EQ(SaveImage(noise, dir_ + "/noise.png"), IMGERR_OK);
+  Image back;
+  ASSERT_EQ(LoadImage(back, dir_ + "/noise.png"), IMGERR_OK);
+  ASSERT_EQ(back.stride, noise.stride);
+  for (int y = 0; y < 64; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(noise.stride);
+    EXPECT_EQ(std::memcmp(bytes + row, static_cast<BYTE*>(back.bits.bits) + row, 96 * 3), 0) << y;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -22,9 +23,30 @@ std::size_t PngRowBytes(int width, int depth) {
   return depth <= 8 ? (static_cast<std::size_t>(width) * depth + 7) / 8 : static_cast<std::size_t>(width) * 3;
 }
 
-// Bands of flat rows, of noise and of smooth, slightly noisy rows take
-// turns, so that both of the encoder's deflate levels are used.
-void MakePicture(int width, int height, int depth, OwnedBits* out) {
+// What the rows hold: bands of flat rows, of noise and of smooth, slightly
+// noisy rows in turn, so that every way of coding a band is used; a camera's
+// photo (a gradient with sensor noise); or noise repeating every 64 pixels,
+// as a tiled texture.
+enum class Content { kMixed, kCamera, kTiledNoise };
+
+constexpr int kTileRows = 64;
+constexpr std::size_t kTileBytes = 192;
+
+BYTE ByteOf(Content content, int y, std::size_t i, int band, std::mt19937& random,
+            std::normal_distribution<float>& noise, const Bytes& tile) {
+  if (content == Content::kCamera) {
+    const float level = 60.0f + static_cast<float>(i % 3) * 40.0f + static_cast<float>(i / 3 + y) / 16.0f;
+    return static_cast<BYTE>(std::clamp(level + noise(random), 0.0f, 255.0f));
+  }
+  if (content == Content::kTiledNoise) {
+    return tile[static_cast<std::size_t>(y % kTileRows) * kTileBytes + i % kTileBytes];
+  }
+  const int kind = (y / band) % 3;
+  const std::size_t smooth = (i / 3 + static_cast<std::size_t>(y)) / 4 + random() % 2;
+  return static_cast<BYTE>(kind == 0 ? (y / 9) * 40 + i % 3 : kind == 1 ? random() : smooth);
+}
+
+void MakePicture(int width, int height, int depth, OwnedBits* out, Content content = Content::kMixed) {
   DWORD colors[256];
   const int count = depth <= 8 ? 1 << depth : 0;
   for (int i = 0; i < count; ++i) colors[i] = static_cast<DWORD>(i * 0x0B3D17 + 0x102030) & 0xFFFFFF;
@@ -32,14 +54,13 @@ void MakePicture(int width, int height, int depth, OwnedBits* out) {
   const int band = PngBandRows(PngRowBytes(width, depth));
   const std::size_t stride = static_cast<std::size_t>(DibStride(width, depth));
   std::mt19937 random(static_cast<unsigned>(width * 131 + depth));
+  std::normal_distribution<float> noise(0.0f, 2.0f);
+  Bytes tile(kTileRows * kTileBytes);
+  for (BYTE& b : tile) b = static_cast<BYTE>(random());
   auto* bits = static_cast<BYTE*>(out->bits.bits);
   for (int y = 0; y < height; ++y) {
     BYTE* row = bits + stride * static_cast<std::size_t>(y);
-    const int kind = (y / band) % 3;
-    for (std::size_t i = 0; i < stride; ++i) {
-      const std::size_t smooth = (i / 3 + static_cast<std::size_t>(y)) / 4 + random() % 2;
-      row[i] = static_cast<BYTE>(kind == 0 ? (y / 9) * 40 + i % 3 : kind == 1 ? random() : smooth);
-    }
+    for (std::size_t i = 0; i < stride; ++i) row[i] = ByteOf(content, y, i, band, random, noise, tile);
   }
 }
 
@@ -110,14 +131,30 @@ struct Shape {
   int bands;   // the height in whole bands...
   int offset;  // ...and rows more or fewer
   bool pillow;
+  Content content = Content::kMixed;
 };
 
 constexpr Shape kShapes[] = {
-    {24, 1000, 0, 1, false},  {24, 1000, 1, -1, false}, {24, 1000, 1, 0, false}, {24, 1000, 1, 1, true},
-    {24, 1000, 2, 1, false},  {24, 1, 0, 1, false},     {24, 1, 0, 3, false},    {24, 2, 1, 1, false},
-    {1, 1, 0, 2, false},      {1, 9, 1, 1, true},       {1, 17, 2, -1, false},   {2, 37, 1, 1, true},
-    {4, 7, 2, 0, true},       {8, 300, 3, 5, true},     {16, 500, 1, 1, true},   {32, 640, 2, -1, true},
+    {24, 1000, 0, 1, false},
+    {24, 1000, 1, -1, false},
+    {24, 1000, 1, 0, false},
+    {24, 1000, 1, 1, true},
+    {24, 1000, 2, 1, false},
+    {24, 1, 0, 1, false},
+    {24, 1, 0, 3, false},
+    {24, 2, 1, 1, false},
+    {1, 1, 0, 2, false},
+    {1, 9, 1, 1, true},
+    {1, 17, 2, -1, false},
+    {2, 37, 1, 1, true},
+    {4, 7, 2, 0, true},
+    {8, 300, 3, 5, true},
+    {16, 500, 1, 1, true},
+    {32, 640, 2, -1, true},
     {24, 1600, 0, 900, true},
+    {24, 1000, 3, 7, true, Content::kCamera},
+    {32, 700, 2, 1, false, Content::kCamera},
+    {24, 1000, 2, 3, true, Content::kTiledNoise},
 };
 
 using PngWriter = PluginTest;
@@ -129,7 +166,7 @@ TEST_F(PngWriter, AnyThreadCountWritesTheOneThreadFileAndEveryDecoderAgrees) {
     SCOPED_TRACE(testing::Message() << s.depth << " bits " << s.width << "x" << height << " (bands of " << band
                                     << " rows)");
     OwnedBits picture;
-    MakePicture(s.width, height, s.depth, &picture);
+    MakePicture(s.width, height, s.depth, &picture, s.content);
     Bytes plain;
     ASSERT_EQ(Encode(picture.bits, 1, &plain), IMGERR_OK);
     for (int threads : {2, 3, 8}) {
@@ -147,6 +184,18 @@ TEST_F(PngWriter, AnyThreadCountWritesTheOneThreadFileAndEveryDecoderAgrees) {
     WriteBytes(path, plain);
     EXPECT_LE(MaxDifference(PillowDecode(path), original), Tolerance(s.depth));
   }
+}
+
+// Noise has few zeros once filtered, as a camera's photo has, yet where it
+// repeats (a tiled texture) matches must still take it far below its
+// literals, which cannot go under a byte a byte.
+TEST_F(PngWriter, RepeatingNoiseIsStillMatched) {
+  constexpr int kWidth = 1000, kHeight = 400;
+  OwnedBits picture;
+  MakePicture(kWidth, kHeight, 24, &picture, Content::kTiledNoise);
+  Bytes file;
+  ASSERT_EQ(Encode(picture.bits, 4, &file), IMGERR_OK);
+  EXPECT_LT(file.size(), PngRowBytes(kWidth, 24) * kHeight / 4);
 }
 
 // Cut after the signature, in the first band's chunk, in a later one, just
