@@ -1,9 +1,9 @@
 // Preloaded into the capture tool by bench/app/compare-with-scrot-cold: notes
 // on the monotonic clock when the tool's last fixed wait (the 200 ms sleep
 // before the copy) has ended, when the encoder starts (the PNG encoder's
-// first compressor, or the first JPEG compression object; 0 for other
-// formats) and when the finished, flushed picture has been renamed into
-// place, and appends the three to $ZERKO_BENCH_TIMES.
+// first compressor of either kind, or the first JPEG compression object; 0
+// for other formats) and when the finished, flushed picture has been
+// renamed into place, and appends the three to $ZERKO_BENCH_TIMES.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <poll.h>
@@ -74,26 +74,46 @@ static void NoteEncoding(void) {
   __atomic_compare_exchange_n(&encoding_ns, &none, Now(), 0, __ATOMIC_RELAXED, __ATOMIC_RELAXED);
 }
 
-// The codec modules link libdeflate and libjpeg into their own scope, where
-// RTLD_NEXT does not look; each is loaded by the time its encoder calls in.
-static void* Real(const char* library, const char* name) {
-  void* handle = dlopen(library, RTLD_LAZY | RTLD_NOLOAD);
-  return handle ? dlsym(handle, name) : NULL;
-}
-
+// The codec modules open libdeflate, zlib and libjpeg themselves and take
+// each function with dlsym, so the clock hands them its own for the three
+// that start an encoder, and these call the library's.
 struct libdeflate_compressor;
-struct libdeflate_compressor* libdeflate_alloc_compressor(int level) {
-  static struct libdeflate_compressor* (*real)(int);
-  if (!real) real = (struct libdeflate_compressor * (*)(int)) Real("libdeflate.so.0", "libdeflate_alloc_compressor");
-  if (!real) return NULL;
+static struct libdeflate_compressor* (*real_alloc_compressor)(int);
+static int (*real_deflate_init)(void*, int, int, int, int, int, const char*, int);
+static void (*real_create_compress)(void*, int, size_t);
+
+static struct libdeflate_compressor* AllocCompressor(int level) {
   NoteEncoding();
-  return real(level);
+  return real_alloc_compressor(level);
 }
 
-void jpeg_CreateCompress(void* cinfo, int version, size_t size) {
-  static void (*real)(void*, int, size_t);
-  if (!real) real = (void (*)(void*, int, size_t))Real("libjpeg.so.62", "jpeg_CreateCompress");
-  if (!real) abort();  // the library's error path would longjmp; there is no way to fail softly
+static int DeflateInit(void* stream, int level, int method, int bits, int memory, int strategy, const char* version,
+                       int size) {
   NoteEncoding();
-  real(cinfo, version, size);
+  return real_deflate_init(stream, level, method, bits, memory, strategy, version, size);
+}
+
+static void CreateCompress(void* cinfo, int version, size_t size) {
+  NoteEncoding();
+  real_create_compress(cinfo, version, size);
+}
+
+void* dlsym(void* handle, const char* name) {
+  static void* (*real)(void*, const char*);
+  if (!real) real = (void* (*)(void*, const char*))dlvsym(RTLD_NEXT, "dlsym", "GLIBC_2.34");
+  void* found = real(handle, name);
+  if (!found) return NULL;
+  if (strcmp(name, "libdeflate_alloc_compressor") == 0) {
+    real_alloc_compressor = (struct libdeflate_compressor * (*)(int)) found;
+    return (void*)AllocCompressor;
+  }
+  if (strcmp(name, "deflateInit2_") == 0) {
+    real_deflate_init = (int (*)(void*, int, int, int, int, int, const char*, int))found;
+    return (void*)DeflateInit;
+  }
+  if (strcmp(name, "jpeg_CreateCompress") == 0) {
+    real_create_compress = (void (*)(void*, int, size_t))found;
+    return (void*)CreateCompress;
+  }
+  return found;
 }
