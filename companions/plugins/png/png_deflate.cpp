@@ -152,14 +152,16 @@ BandCoding BandWorker::CodingFor(std::size_t filteredSize, BYTE* scratch) {
   return zeros < kPngSmoothZeroShare.most * size ? BandCoding::kSmooth : BandCoding::kDeep;
 }
 
-// Bytes of an order-0 code of the data: what literals alone take, within
-// the cost of each block's code tables.
+// The fewest bytes literals alone can take, within the cost of each
+// block's code tables: every byte's order-0 information, but at least a
+// bit, as no Huffman code is shorter (filtered rows of one repeated value
+// would otherwise count as free, and take the literal coder's bit a byte).
 std::size_t LiteralBytes(const BYTE* data, std::size_t size) {
   std::array<std::uint32_t, 256> counts{};
   for (std::size_t i = 0; i < size; ++i) ++counts[data[i]];
   double bits = 0;
   for (const std::uint32_t count : counts) {
-    if (count) bits += count * std::log2(static_cast<double>(size) / count);
+    if (count) bits += count * std::max(1.0, std::log2(static_cast<double>(size) / count));
   }
   return static_cast<std::size_t>(bits / 8);
 }

@@ -25,9 +25,9 @@ std::size_t PngRowBytes(int width, int depth) {
 
 // What the rows hold: bands of flat rows, of noise and of smooth, slightly
 // noisy rows in turn, so that every way of coding a band is used; a camera's
-// photo (a gradient with sensor noise); or noise repeating every 64 pixels,
-// as a tiled texture.
-enum class Content { kMixed, kCamera, kTiledNoise };
+// photo (a gradient with sensor noise); noise repeating every 64 pixels, as a
+// tiled texture; or a ramp that every filter leaves as one non-zero value.
+enum class Content { kMixed, kCamera, kTiledNoise, kRamp };
 
 constexpr int kTileRows = 64;
 constexpr std::size_t kTileBytes = 192;
@@ -41,6 +41,7 @@ BYTE ByteOf(Content content, int y, std::size_t i, int band, std::mt19937& rando
   if (content == Content::kTiledNoise) {
     return tile[static_cast<std::size_t>(y % kTileRows) * kTileBytes + i % kTileBytes];
   }
+  if (content == Content::kRamp) return static_cast<BYTE>(i - 5 * static_cast<std::size_t>(y));
   const int kind = (y / band) % 3;
   const std::size_t smooth = (i / 3 + static_cast<std::size_t>(y)) / 4 + random() % 2;
   return static_cast<BYTE>(kind == 0 ? (y / 9) * 40 + i % 3 : kind == 1 ? random() : smooth);
@@ -155,6 +156,7 @@ constexpr Shape kShapes[] = {
     {24, 1000, 3, 7, true, Content::kCamera},
     {32, 700, 2, 1, false, Content::kCamera},
     {24, 1000, 2, 3, true, Content::kTiledNoise},
+    {24, 1000, 1, 1, false, Content::kRamp},
 };
 
 using PngWriter = PluginTest;
@@ -188,7 +190,7 @@ TEST_F(PngWriter, AnyThreadCountWritesTheOneThreadFileAndEveryDecoderAgrees) {
 
 // Noise has few zeros once filtered, as a camera's photo has, yet where it
 // repeats (a tiled texture) matches must still take it far below its
-// literals, which cannot go under a byte a byte.
+// literals, which cannot go under a bit a byte.
 TEST_F(PngWriter, RepeatingNoiseIsStillMatched) {
   constexpr int kWidth = 1000, kHeight = 400;
   OwnedBits picture;
@@ -196,6 +198,18 @@ TEST_F(PngWriter, RepeatingNoiseIsStillMatched) {
   Bytes file;
   ASSERT_EQ(Encode(picture.bits, 4, &file), IMGERR_OK);
   EXPECT_LT(file.size(), PngRowBytes(kWidth, 24) * kHeight / 4);
+}
+
+// A ramp's filtered rows are one non-zero value over and over: no zeros,
+// like noise, yet matches take it to almost nothing, far below the bit a
+// byte of literals.
+TEST_F(PngWriter, ARampOfOneFilteredValueIsMatched) {
+  constexpr int kWidth = 1920, kHeight = 400;
+  OwnedBits picture;
+  MakePicture(kWidth, kHeight, 24, &picture, Content::kRamp);
+  Bytes file;
+  ASSERT_EQ(Encode(picture.bits, 4, &file), IMGERR_OK);
+  EXPECT_LT(file.size(), PngRowBytes(kWidth, 24) * kHeight / 64);
 }
 
 // Cut after the signature, in the first band's chunk, in a later one, just
